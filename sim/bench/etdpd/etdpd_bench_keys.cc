@@ -48,7 +48,7 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.smartCharGcErrors = static_cast<int>(v); }},
         {"SmartCharInvalidBlank", -1, 1023, true,
          [](Knobs& k, double v) { k.smartCharInvalidBlank = static_cast<int>(v); }},
-        {"SmartCharBadIndex", 0, 4, true,
+        {"SmartCharBadIndex", 0, 5, true,
          [](Knobs& k, double v) { k.smartCharBadIndex = static_cast<int>(v); }},
         {"SmartCharVpaErrors", 0, 50, true,
          [](Knobs& k, double v) { k.smartCharVpaErrors = static_cast<int>(v); }},

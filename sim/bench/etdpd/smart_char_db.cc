@@ -153,6 +153,8 @@ void AnswerSmartCharDbV9(int handle, const q::SmartCharDbV9Req& request,
             } else if (knobs.smartCharBadIndex == 4) {
                 // Past the ten gears of an APT tuning record.
                 group.paBiasLutIdx = group.vpaLutIdx = group.gcLutIdx = 10;
+            } else if (knobs.smartCharBadIndex == 5) {
+                group.gcBwIdx = 5;  // past the five front-end bandwidths
             }
         }
     });

@@ -172,8 +172,9 @@ struct Knobs {
     int smartCharPaErrors = 0;        // SmartCharPaErrors 0..50: its pa_err_cnt
     int smartCharGcErrors = 0;        // SmartCharGcErrors 0..50: its gc_err_cnt
     int smartCharInvalidBlank = -1;   // SmartCharInvalidBlank -1..1023: that blank's valid 0
-    int smartCharBadIndex = 0;        // SmartCharBadIndex 0..4: LUT 2, sub-band 8 or block 4;
-                                      // 4: the shared form's LUT (APT gear) 10
+    int smartCharBadIndex = 0;        // SmartCharBadIndex 0..5: LUT 2, sub-band 8 or block 4;
+                                      // 4: the shared form's LUT (APT gear) 10; 5: its
+                                      // GC bandwidth index 5
     int smartCharVpaErrors = 0;       // SmartCharVpaErrors 0..50: the shared query's vpa_err_cnt
     int smartCharAptBlank = -1;       // SmartCharAptBlank -1..599: that blank runs in APT mode
     int smartCharPaBlock = 0;         // SmartCharPaBlock 0..3: the shared query's PA-bias groups

@@ -22,9 +22,11 @@ inline constexpr ConfigRow kBands{
 inline constexpr ConfigRow kRoutes{
     "ET Lab Tool General Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "the compensation routes of a bandwidth segment"};
+// Past 8 bits a switch would be silently wrapped (256 read as off): refused.
 inline constexpr ConfigRow kByteSwitch{
     "ET Lab Tool General Settings", "%s", K::kInteger, "", 0, 255, "0",
     "a debug switch (Pause, SyncFree, UnitTest)"};
+// Sent as its low 16 bits: a wider word would be silently cut, so it is refused.
 inline constexpr ConfigRow kPerformanceCheck{
     "ET Lab Tool General Settings", "Performance check switch", K::kInteger, "", 0, 65535, "0",
     "the performance-check word of the delay-tuning start"};
@@ -43,24 +45,31 @@ inline constexpr ConfigRow kFastSearchBound{
 inline constexpr ConfigRow kRbIdxRange{
     "ET Lab Tool Initial Delay Settings", "%s", K::kIntegerList, "", -32768, 32767, "",
     "an RB-index range end per RB class"};
+// Past 16 bits a step or trial count would be silently wrapped: refused.
 inline constexpr ConfigRow kRbIdxCount{
     "ET Lab Tool Initial Delay Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "an RB-index step or trial count per RB class"};
 inline constexpr ConfigRow kEscDelta{
     "ET Lab Tool Initial Delay Settings", "esc_vpa_mean_target_delta", K::kText, "", 0, 0,
     "0V,0V", "the ESC VPA target correction per ET LUT"};
+// Past 16 bits the candidate count would be silently wrapped: refused.
 inline constexpr ConfigRow kGcTrialNumber{
     "ET Lab Tool GC Search Settings", "GC_Trial_Number", K::kInteger, "", 0, 65535, "1",
     "the number of GC candidates"};
-// GC travels as an 8-bit code of 1/16 dB.
+// GC travels as an 8-bit code of 1/16 dB: the item checks the trials a start and step reach.
 inline constexpr ConfigRow kGcValue{
-    "ET Lab Tool GC Search Settings", "%s", K::kReal, "dB", -8, 7.9375, "0",
+    "ET Lab Tool GC Search Settings", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0",
     "a GC start or step of a LUT"};
 
 // ---- RF KPI common settings ----
+// Past 16 bits a count would be silently wrapped (a count of 65,536 read as none): refused.
 inline constexpr ConfigRow kKpiCount{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "0",
     "a 16-bit count or setting of the RF KPI tests"};
+inline constexpr ConfigRow kKpiByte{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 255, "0",
+    "an 8-bit switch of the RF KPI tests (256 would wrap to off)"};
+// Past the signed 16 bits a setting would be silently wrapped: refused.
 inline constexpr ConfigRow kKpiSigned{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", -32768, 32767, "0",
     "a signed 16-bit setting of the spur test"};
@@ -121,11 +130,14 @@ inline constexpr ConfigRow kEtDoneFlag{
     "the bandwidth's ET calibration-done flag"};
 inline constexpr ConfigRow kEtVoltage{
     "ET", "%s", K::kText, "", 0, 0, "", "a supply voltage (V), tenths in a byte"};
-// x 16 into a signed byte.
+// Cut toward zero after x 16 into a signed byte, x 32 into a signed word: the ends are the
+// last values whose cut product the field still holds (-8.0625 < dB < 8, -1024.03125 < dB <
+// 1024); past them the refusal mends a product that would reach the phone wrapped.
 inline constexpr ConfigRow kEtGainComp{
-    "ET", "%s", K::kRealList, "dB", -8, 7.9375, "", "a block's gain compensation (x 16)"};
+    "ET", "%s", K::kRealList, "dB", -0x1.01fffffffffffp+3, 0x1.fffffffffffffp+2, "",
+    "a block's gain compensation (x 16)"};
 inline constexpr ConfigRow kEtDetrough{
-    "ET", "%s", K::kRealList, "dB", -1024, 1023.96875,
+    "ET", "%s", K::kRealList, "dB", -0x1.0001fffffffffp+10, 0x1.fffffffffffffp+9,
     "9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9",
     "a block's de-trough (x 32)"};
 inline constexpr ConfigRow kEtSignedByteList{

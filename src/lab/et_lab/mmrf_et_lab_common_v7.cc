@@ -401,6 +401,12 @@ void CMmrfEtLabCommonV7::GrpDlySearchScope() {
                 continue;
             }
             const uint32_t g = et_lab::kFirstGroupDelay[f] + c;
+            // Mends a search over an all-zero RB row: a case without allocation sends nothing.
+            if (!et_lab::HasAllocation(Rat(), g)) {
+                Log(id, "RB case %d of FE-BW %d has no allocation: skipped", static_cast<int>(c),
+                    f);
+                continue;
+            }
             mGrpDlyTestFlag[g] = 1;
         }
     }
@@ -442,6 +448,15 @@ uint16_t CMmrfEtLabCommonV7::CheckedLabRatField(uint16_t ratField, const char* i
         throw status;
     }
     return ratField;
+}
+
+// Mends a failed fetch read as a measurement: an answer other than 0 and -1 stops the test mode
+// and is the instrument's error (its zeroed record would pass the EVM and current limits).
+void CMmrfEtLabCommonV7::CheckFetch(int32_t fetched, const char* call) {
+    if (fetched != 0) {
+        StopTestMode();
+        CheckInstrumentResult(fetched, call);
+    }
 }
 
 bool CMmrfEtLabCommonV7::IsManualRoute(uint16_t compRoute) const {

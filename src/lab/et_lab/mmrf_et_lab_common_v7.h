@@ -153,7 +153,9 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     void PopulateInitialValues() override {}
     void WriteCalibrationData() override {}
     void ParseCalibrationConfig() override;
-    bool IsCalTheBW(uint16_t band, uint16_t compRoute, uint32_t febwIdx) override;
+    // The start command names a bandwidth by its place in the route; the lab switches are per
+    // front-end bandwidth, so the place is admitted by the switch of the class it holds.
+    bool IsCalTheBW(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) override;
     uint16_t GetEtCalibrationType() override { return 65535; }
     // A phone command of a lab item fails with 4001, its name, result and error text logged.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
@@ -233,6 +235,9 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     // for none.
     int FrontEndBwOf(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) const;
     bool IsManualRoute(uint16_t compRoute) const;
+    // A tuning fetch's answer other than 0 (the caller has handled -1): the test mode stopped,
+    // the instrument's error thrown.
+    void CheckFetch(int32_t fetched, const char* call);
     // The front-end bandwidth flag a lab search admits one of the ET base's bandwidths by: its
     // class, one higher on band 79, when that class is flagged and the route is a manual one;
     // -1 otherwise (band 79's highest class has no flag above it).

@@ -255,11 +255,14 @@ void CMmrfEtLabCommonV7::MeasureGcTestCase(const EtLabGCSetting& gc, const GcTes
             "Frequency: %d, Delay: %d, Power: %f) ***",
             tc.band, tc.compRoute, 1, static_cast<int>(g), static_cast<int>(tc.subband),
             static_cast<int>(tc.freqKhz), D, p1);
-        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &nrResult)) {
+        const int fetched =
+            ReturnedCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &nrResult);
+        if (fetched == -1) {
             LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
             StopTestMode();
             Fail(5002, "Instrument - Fetch uplink signal failed");
         }
+        CheckFetch(fetched, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         sem = reinterpret_cast<const uint8_t*>(&nrResult) + kNrSemBlockAt;
         semFlagged = sem[0] != 0;
         tx = &nrResult.measuredPowerDbm;
@@ -298,11 +301,14 @@ void CMmrfEtLabCommonV7::MeasureGcTestCase(const EtLabGCSetting& gc, const GcTes
             "Frequency: (PCC, SCC) = (%d, %d), Delay: %d, Power: (PCC, SCC) = (%f, %f) ***",
             tc.band, tc.compRoute, 1, static_cast<int>(g), static_cast<int>(tc.subband),
             pusch.carriers[0].ulFrequency100Khz, pusch.carriers[1].ulFrequency100Khz, D, p1, p2);
-        if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &lteResult)) {
+        const int fetched =
+            ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &lteResult);
+        if (fetched == -1) {
             LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
             StopTestMode();
             Fail(5002, "Instrument - Fetch uplink signal failed");
         }
+        CheckFetch(fetched, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
         sem = reinterpret_cast<const uint8_t*>(lteResult.sem);
         semFlagged = lteResult.sem[0] != 0.0;
         tx = &lteResult.txPowerDbm;

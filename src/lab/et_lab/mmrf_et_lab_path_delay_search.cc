@@ -267,11 +267,14 @@ void CMmrfEtLabCommonV7::EtPathDelaySearch(bool isPreSearch, GcSettings settings
                                     static_cast<int>(g), static_cast<int>(s),
                                     static_cast<int>(freq), d, pccPower);
                                 S_NR_ET_TUNING_RESULT result{};
-                                if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(
-                                        static_cast<int>(id), &setup, &result)) {
+                                const int fetched =
+                                    ReturnedCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(
+                                        static_cast<int>(id), &setup, &result);
+                                if (fetched == -1) {
                                     StopTestMode();
                                     Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
                                 }
+                                CheckFetch(fetched, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
                                 reading = {result.measuredPowerDbm, result.aclrDbc[0],
                                            result.aclrDbc[1], result.aclrDbc[2], result.aclrDbc[3]};
                             } else {
@@ -295,11 +298,14 @@ void CMmrfEtLabCommonV7::EtPathDelaySearch(bool isPreSearch, GcSettings settings
                                     pusch.carriers[0].ulFrequency100Khz,
                                     pusch.carriers[1].ulFrequency100Khz, d, pccPower, sccPower);
                                 S_LTE_ET_TUNING_RESULT result{};
-                                if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(
-                                        static_cast<int>(id), &setup, &result)) {
+                                const int fetched =
+                                    ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(
+                                        static_cast<int>(id), &setup, &result);
+                                if (fetched == -1) {
                                     StopTestMode();
                                     Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
                                 }
+                                CheckFetch(fetched, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
                                 reading = {result.txPowerDbm, result.aclrDbc[0], result.aclrDbc[1],
                                            result.aclrDbc[2], result.aclrDbc[3]};
                             }

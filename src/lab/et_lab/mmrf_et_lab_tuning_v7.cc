@@ -1,6 +1,7 @@
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -287,6 +288,11 @@ void CMmrfEtLabTuningV7::ParseCommonConfig() {
         const ConfigRow row = InSection(WithKey(rows::kGcValue, key.c_str()), gc.c_str());
         return fallback != nullptr ? reader.Real(row, nullptr, *fallback) : reader.Real(row);
     };
+    // The key a value came from: the route's own, else the LUT's default.
+    TIniFile* cfg = Owner().GetCfg();
+    const auto keyOf = [&](const std::string& own, const std::string& fallback) {
+        return cfg != nullptr && cfg->KeyExists(gc.c_str(), own.c_str()) ? own : fallback;
+    };
     for (int u = 0; u < kEtLabLuts; ++u) {
         const std::string lut = "GC_LUT" + std::to_string(u) + "_Comp_Route_";
         const double initial = gcValue(lut + "Default_Initial", nullptr);
@@ -296,6 +302,23 @@ void CMmrfEtLabTuningV7::ParseCommonConfig() {
                 const std::string r = lut + std::to_string(route.compRoute);
                 route.gcInitial[u] = gcValue(r + "_Initial", &initial);
                 route.gcDelta[u] = gcValue(r + "_Delta", &delta);
+                // Mends a GC trial wrapped into its byte (8 dB reaching the phone as -8 dB):
+                // the first and the last trial must fit 1/16 dB in a signed byte.
+                const uint16_t trials = m_gcTrialNumber;
+                for (const uint16_t t : {uint16_t{0}, static_cast<uint16_t>(trials - 1)}) {
+                    const double code =
+                        std::round((t * route.gcDelta[u] + route.gcInitial[u]) * 16.0);
+                    if (trials > 0 && (code < -128.0 || code > 127.0)) {
+                        const std::string key =
+                            t > 0 ? keyOf(r + "_Delta", lut + "Default_Delta")
+                                  : keyOf(r + "_Initial", lut + "Default_Initial");
+                        const ConfigRow row =
+                            InSection(WithKey(rows::kGcValue, key.c_str()), gc.c_str());
+                        reader.Refuse(
+                            row, nullptr, reader.Raw(row, nullptr),
+                            "GC trial " + std::to_string(t) + " leaves the signed byte of 1/16 dB");
+                    }
+                }
             }
         }
     }
@@ -322,8 +345,8 @@ void CMmrfEtLabTuningV7::ParseCommonConfig() {
     s.desenseBerCriterion = reader.Real(
         InSection(WithKey(rows::kKpiReal, "De-sense_Test_Ber_Criterion"), k), nullptr, 0.03);
     s.desenseDelay = count("De-sense_Test_Delay", 500);
-    m_desenseOptimize =
-        static_cast<uint8_t>(std::min<int32_t>(count("De-sense_Test_Optimize", 1), 255));
+    m_desenseOptimize = static_cast<uint8_t>(reader.Integer(
+        InSection(WithKey(rows::kKpiByte, "De-sense_Test_Optimize"), k), nullptr, 1));
     const auto pair = [&](const char* key, double* out) {
         const std::vector<double> v = NeedPair(reader, kpi, key);
         out[0] = v[0];

@@ -163,8 +163,10 @@ EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
             } else {
                 const EtLabRowTerms t = terms(row);
                 if (byMargin) {
-                    if (t.margin < blockMin) {
-                        blockMin = t.margin;
+                    // Mends a NaN margin (a reading not made) winning the choice: it is the worst.
+                    const double margin = std::isnan(t.margin) ? -kNoMargin : t.margin;
+                    if (margin < blockMin) {
+                        blockMin = margin;
                         blockMinIdx = idx;
                     }
                 } else if (t.current) {

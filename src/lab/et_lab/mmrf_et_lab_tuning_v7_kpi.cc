@@ -264,11 +264,14 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
             ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
         }
         S_NR_ET_TUNING_RESULT result{};
-        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result)) {
+        const int fetched =
+            ReturnedCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result);
+        if (fetched == -1) {
             LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
             StopTestMode();
             Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         }
+        CheckFetch(fetched, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         // The measured power sits at 344, where every other reader of this record takes it.
         et_tuning::TakeTuningResult(kpi, result, true, &row);
         return;
@@ -280,11 +283,14 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
     SetupLTEPuschTxCmd(&tc, subCaseIdx, &pusch, 0);
     ExecuteLTEPuschTxCmd(pusch);
     S_LTE_ET_TUNING_RESULT result{};
-    if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &result)) {
+    const int fetched =
+        ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &result);
+    if (fetched == -1) {
         LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
         StopTestMode();
         Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
     }
+    CheckFetch(fetched, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
     et_tuning::TakeTuningResult(kpi, result, &row);
 }
 
@@ -313,11 +319,14 @@ void CMmrfEtLabTuningV7::MeasureSpur(const EtLabKpiTestCase& tc, uint16_t subCas
     Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flStart, w.flStop, w.frStart,
         w.frStop);
     S_EN_ET_SPUR_RESULT result{};
-    if (!AnsweredCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result)) {
+    const int fetched =
+        ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result);
+    if (fetched == -1) {
         LogError(id, "VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail");
         StopTestMode();
         Fail(5002, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
     }
+    CheckFetch(fetched, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
     row.spurLeft = result.leftDbm;
     row.spurRight = result.rightDbm;
 }

@@ -247,10 +247,12 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         }
     }
     // Two carriers share their sub-cases, as many as the SCC powers: a PCC list shorter than
-    // the SCC list would leave a sub-case without a PCC power (a longer one is cut).
-    if (isCca && counts[0] < counts[1]) {
-        FailNeed(1002, "Cfg's", section, powerKeys[0], counts[1],
-                 reader.Text(row(rows::kCasePowers, powerKeys[0])));
+    // the SCC list would leave a sub-case without a PCC power, a longer one would lose its
+    // powers unread; both lists hold as many (mends a sub-case sent at 0 dBm or dropped).
+    if (isCca && counts[0] != counts[1]) {
+        const int shorter = counts[0] < counts[1] ? 0 : 1;
+        FailNeed(1002, "Cfg's", section, powerKeys[shorter], counts[1 - shorter],
+                 reader.Text(row(rows::kCasePowers, powerKeys[shorter])));
     }
     const size_t n = counts[carriers - 1];
 

@@ -24,6 +24,7 @@ inline constexpr ConfigRow kSegmentRoutes{
 inline constexpr ConfigRow kSwitch{
     "ET Lab Tool General Settings", "%s", K::kNonZeroFlag, "", 0, 0, "0",
     "a switch of the item"};
+// Sent in 16 bits: a wider word would be silently cut, so it is refused.
 inline constexpr ConfigRow kPerformanceCheck{
     "ET Lab Tool General Settings", "Performance check switch", K::kInteger, "", 0, 65535, "0",
     "passed with the ET calibration start (16 bits on the wire)"};
@@ -33,21 +34,26 @@ inline constexpr ConfigRow kWantedPowerOffset{
 inline constexpr ConfigRow kStartTimeout{
     "ET Lab Tool GC Search Settings", "Start Cal Timeout", K::kInteger, "s", 0, 4294967, "360",
     "a stage's start time-out (kept in ms, 32 bits)"};
+// Past 16 bits a step or trial would be silently wrapped: refused.
 inline constexpr ConfigRow kRbIndexList{
     "ET Lab Tool GC Search Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "RB-index steps or trials per segment (16 bits each)"};
+// Past the signed 16 bits a start or end would be silently wrapped: refused.
 inline constexpr ConfigRow kSignedRbIndexList{
     "ET Lab Tool Initial Delay Settings", "%s", K::kIntegerList, "", -32768, 32767, "",
     "RB-index starts or ends per segment (16 bits each)"};
+// Past 16 bits the candidate count would be silently wrapped: refused.
 inline constexpr ConfigRow kGcTrialNumber{
     "ET Lab Tool GC Search Settings", "GC_Trial_Number", K::kInteger, "", 0, 65535, "1",
     "the GC candidates per search (16 bits)"};
 inline constexpr ConfigRow kGcLutValue{
     "ET Lab Tool GC Search Settings", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0",
     "a GC LUT initial value or step"};
+// A negative count would wrap into billions: refused.
 inline constexpr ConfigRow kU32{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, kI32Max, "0",
     "a count of the RF KPI test"};
+// kU16, kU8, kI16: past the field a value would be silently wrapped, so it is refused.
 inline constexpr ConfigRow kU16{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "0",
     "a 16-bit setting"};

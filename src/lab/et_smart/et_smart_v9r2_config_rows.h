@@ -71,8 +71,9 @@ inline constexpr ConfigRow kSetTimeout{
 inline constexpr ConfigRow kRangeList{
     "ET Lab Tool GC Search Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "group-delay range trials or steps per VPA LUT (16 bits each)", nullptr, 6};
+// Any unsigned count: a negative one would wrap into billions of retries.
 inline constexpr ConfigRow kKpiU32{
-    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 100, "0",
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 2147483647, "0",
     "the retries of a failed RF KPI measurement (each one a whole measurement)"};
 inline constexpr ConfigRow kKpiCount{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "1",

@@ -488,6 +488,7 @@ void CMmrfEtSmartCharV8::MeasureSpur(const EtTestCase& testCase, uint16_t subCas
     Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
         w.frKhz[0], w.frKhz[1]);
     S_EN_ET_SPUR_RESULT result{};
+    // Any failing answer, not only -1, is 5002: mends a zeroed spur record judged as a reading.
     if (!AnsweredCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result)) {
         LogError(id, "VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail");
         StopTestMode();

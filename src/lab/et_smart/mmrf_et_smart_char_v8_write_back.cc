@@ -230,6 +230,9 @@ bool CMmrfEtSmartCharV8::SetGcTuningResult(uint32_t bandIndex) {
     if (!update.error.empty()) {
         FailLogged(3000, update.error, update.error);
     }
+    for (const uint32_t invalid : update.invalidResultIdx) {
+        LogError(id, "resultIdx(%d) invalid", static_cast<int>(invalid));
+    }
     bool pass = update.allChosen;
     EtGcFullOptReq request{};
     request.ratSel = m_ratSel;

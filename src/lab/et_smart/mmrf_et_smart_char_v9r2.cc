@@ -137,7 +137,8 @@ std::string Joined(const int32_t* values, size_t count) {
     return text;
 }
 
-// A list of at most six values; a shorter one fills only its first entries.
+// A list of at most six values; a shorter one fills only its first entries. A token that is
+// no number is refused, not skipped: skipping it would shift the later values' RB classes.
 template <typename T>
 void ReadSix(ConfigReader& reader, const ConfigRow& row, const char* fallback, T (&into)[6],
              uint32_t id, const char* logFormat) {
@@ -441,6 +442,14 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
                     "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::ReadSectionTuningDataFromFile");
         bw.prfNumber = static_cast<uint8_t>(ini->ReadInteger(tuning.c_str(), "Prf Number", 0));
         Log(id, "Prf Number = %d", bw.prfNumber);
+        // Mends a tested bandwidth without PA sections: its largest LUT index, 2 x 0 - 2,
+        // would wrap into the PUSCH power formula.
+        if (bw.prfNumber == 0) {
+            FailLogged(2002,
+                       EtText("Ini's [%s] (Prf Number) value is invalid, should be 1 or more",
+                              tuning.c_str()),
+                       ErrorDetailSectionKeywordValue(tuning.c_str(), "Prf Number", "0"));
+        }
         if (!TempCompOn()) {
             return;
         }

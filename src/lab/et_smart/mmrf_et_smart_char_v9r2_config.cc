@@ -345,8 +345,9 @@ void CMmrfEtSmartCharV9r2::ReadCidSet(const std::string& setting, GcSearchCidSet
         set->gcInitial[l] = reader.Real(rows::At(rows::kGcValue, gc, initialKey.c_str()));
         set->gcDelta[l] = reader.Real(rows::At(rows::kGcValue, gc, deltaKey.c_str()));
         // The phone takes each value of the sweep as a signed 1/16 dB code: one beyond it
-        // would reach the phone as another GC.
-        const double last = set->gcInitial[l] + set->gcDelta[l] * (set->gcTrialNumber - 1.0);
+        // would reach the phone as another GC. The sweep runs from the first value through
+        // "GC_Trial_Number" steps, its last value included.
+        const double last = set->gcInitial[l] + set->gcDelta[l] * set->gcTrialNumber;
         for (const double value : {set->gcInitial[l], last}) {
             if (!(value >= kGcLeastDb && value <= kGcMostDb)) {
                 const bool initialOut = value == set->gcInitial[l];

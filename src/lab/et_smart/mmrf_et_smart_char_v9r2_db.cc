@@ -163,6 +163,13 @@ void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
                               static_cast<int>(i), g.gcLutIdx, g.gcSubbandIdx, g.gcBlkIdx),
                        "");
         }
+        // Mends a bandwidth index past the five front-end bandwidths indexing their LUT table.
+        if (g.gcBwIdx >= kFeBandwidths) {
+            FailLogged(4005,
+                       EtText("@blank(%d) => gc_bw_idx(%d) value is invalid", static_cast<int>(i),
+                              g.gcBwIdx),
+                       "");
+        }
         m_groupInfo.push_back(g);
         KpiBlank blank;
         blank.subbandIdx = g.gcSubbandIdx;
@@ -174,7 +181,7 @@ void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
         p.mprDb = powers[i].mprDb;
         p.wtpoDb = powers[i].wtpoDb;
         p.pcmaxOffsetDb = powers[i].pcmaxOffsetDb;
-        const uint8_t maxLut = g.gcBwIdx < kFeBandwidths ? maxLutIdx[g.gcBwIdx] : 0;
+        const uint8_t maxLut = maxLutIdx[g.gcBwIdx];
         const bool maxPowerStep = in.isMaxPower != 0;
         p.puschTxPowerDbm = Util().GetPuschTxPower(maxPowerStep, in.prf / 32.0, p.mprDb, p.wtpoDb,
                                                    p.pcmaxOffsetDb, g.gcLutIdx, maxLut);

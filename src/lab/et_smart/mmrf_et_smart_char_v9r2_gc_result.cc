@@ -61,6 +61,9 @@ bool CMmrfEtSmartCharV9r2::GetGcSearchResult(size_t bandIdx) {
             FailLogged(code, update.error,
                        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetGcSearchResult");
         }
+        for (const uint32_t invalid : update.invalidResultIdx) {
+            LogError(id, "resultIdx(%d) invalid", static_cast<int>(invalid));
+        }
         result = update.allChosen;
         EtGcFullOptReq request{};
         request.ratSel = m_ratSel;

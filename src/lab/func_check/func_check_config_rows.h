@@ -3,8 +3,7 @@
 // common settings and the test-case sections of each RAT, and the TPC table's wanted-power
 // offsets. The sections are named per RAT and item ("%s ET Lab Tool General Settings", ...);
 // the item reads each row in its own section with InSection. A value lands in a field of its
-// width: a range refuses what would wrap there, and the counts that bound a loop (retries,
-// repeated measurements) are bounded by their rows.
+// width: a range refuses what would wrap there.
 
 #include "foundation/config/config_rows.h"
 
@@ -25,9 +24,10 @@ inline constexpr ConfigRow kGeneralFlag{
     "General", "%s", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
     "a switch of the run: any value but 0 selects (its low byte)"};
 
+// Any unsigned count: a negative one would wrap into billions of retries.
 inline constexpr ConfigRow kRetryCount{
-    "Common", "Retry_Count", K::kInteger, "", 0, 1000, "0",
-    "the retries of one RF KPI test (a bound of the retry loop)"};
+    "Common", "Retry_Count", K::kInteger, "", 0, 2147483647.0, "0",
+    "the retries of one RF KPI test"};
 inline constexpr ConfigRow kU16{
     "Common", "%s", K::kInteger, "", 0, 65535, "0", "an instrument setting of 16 bits"};
 inline constexpr ConfigRow kI16{

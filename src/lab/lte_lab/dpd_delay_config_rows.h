@@ -48,6 +48,7 @@ inline constexpr GenerationRows kWcdmaV2{
 inline constexpr GenerationRows kWcdmaV3{
     {"WCDMA DPD Delay Search", "WCDMA_DPD_Delay_Write_Results_To_INI", K::kNonZeroFlag, "", 0, 0,
      "1", "write the found TR values into the INI file"},
+    // 0 refused: mends a start time-out of 0 ms.
     {"WCDMA DPD Delay Search", "WCDMA_DPD_Delay_Test_Time", K::kInteger, "", 1, 65535, "1",
      "the phone's search time per test (u16, the time-out's multiple)"},
     {"WCDMA DPD Delay Search", "WCDMA_DPD_Delay_BAND", K::kIntegerList, "", 0, 255, "1",

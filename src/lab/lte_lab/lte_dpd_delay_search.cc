@@ -18,8 +18,6 @@ constexpr const char kV2[] = "CLteDpdDelaySearchV2Class";
 constexpr uint32_t kCommandTimeoutMs = 100000;
 constexpr uint32_t kV3StartUnitMs = 300000;
 constexpr int kTrMax = 79;
-// The phone keeps a CCA filter path for the lowest 50 route numbers only.
-constexpr size_t kCcaFilterRoutes = 50;
 
 template <typename Value>
 void Put(uint8_t* area, size_t at, const Value& value) {
@@ -401,12 +399,9 @@ void CLteDpdDelaySearchV3Class::ParseTrxCaInfoForTxRoute() {
         Fail(1002, "Get TX compensation route list V3 failed");
     }
     CheckRouteNumbers();
-    // Every route number takes its plain, filter and CCA paths; only the lowest 50 a CCA
-    // filter path.
+    // Mends the CCA filter path of route numbers 50 and above never being searched: every
+    // route in both carrier-aggregation tables takes it, as in the second generation.
     GetDpdRouteTypeFlagsV3(GetHandleId(), &m_routeFlags, m_routeFlags.size());
-    for (size_t route = kCcaFilterRoutes; route < m_routeFlags.size(); ++route) {
-        m_routeFlags[route] &= static_cast<uint8_t>(~(1u << 3));
-    }
 }
 
 void CLteDpdDelaySearchV3Class::SetDpdDelaySearchInitialData() {

@@ -48,7 +48,7 @@ CLteDpdDelaySearchV1Class::CLteDpdDelaySearchV1Class(IItemHandle* owner, uint32_
                                                      bool constructVirtualBases)
     : ILteNsftInterface(owner, handleId, constructVirtualBases),
       m_tx(*this, *this, kLogName, 4005) {
-    m_tx.SetFetchFailureLoggedOnly(true);
+    m_tx.SetMeasurementFailureLogged(true);
     m_startBanner = "-------------- LTE DPD_PATH_DELAY_SEARCH_V1 start --------------";
     m_endBanner = "--------------- LTE DPD_PATH_DELAY_SEARCH_V1 end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(6000);

@@ -61,8 +61,7 @@ void CLteEtGcSearchV5Class::ReadSettings() {
     m_settings = Settings{};
     Settings& s = m_settings;
     s.manual = ReadManualSelection(reader);
-    // A count below 1 measures nothing.
-    s.trials = std::max(0, reader.Integer(v5rows::kGcTrialNumber));
+    s.trials = reader.Integer(v5rows::kGcTrialNumber);
     ReadGcSettings(reader, false);
     ReadGcSettings(reader, true);
     s.mode = reader.Integer(v5rows::kDetermineGcMode);
@@ -336,16 +335,10 @@ void CLteEtGcSearchV5Class::MeasurePoint(size_t record, int subband, int lut, in
             }
             ExecutePuschTxCmd(request);
         }
-        // A -1 fails the search with 3000 (the guard stops the test mode). Mends a fetch that
-        // answers any other failure reading as a measurement: its zeroed record would pass.
+        // Mends a failed fetch read as a measurement: any answer but 0 (-1 too) is the
+        // instrument's error, as its zeroed record would pass the limits.
         S_LTE_ET_GC_RESULT result{};
-        Calls()
-            .WithFailureAction([this](int32_t answer) {
-                if (answer == -1) {
-                    Throw(3000, "");
-                }
-            })
-            .VANTIX_LTE_ET_GC_FetchResult_r(static_cast<int>(id), &setup, &result);
+        Calls().VANTIX_LTE_ET_GC_FetchResult_r(static_cast<int>(id), &setup, &result);
         CollectInstrumentResult(record, subband, trial, lut, result, m);
         if (m_settings.mode != 3 || m != 0) {
             onAir->Stopped();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "lab/lte_lab/lte_et_lab_bias_tuning_v2_config_rows.h"
@@ -193,9 +194,11 @@ void CLteEtLabBiasTuningClass::ReadGcTables(ConfigReader& reader) {
                 const double step = static_cast<float>(delta[static_cast<size_t>(s)]);
                 for (int g = 0; g < trials; ++g) {
                     const double value = g * step + first;
-                    // A GC travels as a signed 16-bit word of 1/16 dB.
-                    if (std::fabs(value * 16.0) > 32767.0) {
-                        reader.Refuse(Keyed(rows::kGcList, dk.c_str()), nullptr, Stream(value),
+                    // A GC travels as a signed 16-bit word of 1/16 dB, cut toward zero: one it
+                    // cannot hold is refused rather than wrapped (trial 0 is the first value's).
+                    if (!TruncatesInto<int16_t>(value * 16.0)) {
+                        reader.Refuse(Keyed(rows::kGcList, (g == 0 ? ik : dk).c_str()), nullptr,
+                                      Stream(value),
                                       "a GC trial beyond what 16 bits of 1/16 dB hold");
                     }
                     table[static_cast<size_t>(s * trials + g)] = value;
@@ -403,6 +406,11 @@ EtPaParameterRecord CLteEtLabBiasTuningClass::SupplyRecord(const RouteEntry& ent
     const BandTables& tables = *Tables(bandIndex);
     const auto value = [&](Voltage v, int trial) {
         const int trials = m_settings.voltageTrials[static_cast<size_t>(v)];
+        // A table of no trials holds its zero volts (the restore before a coarse point reads
+        // trial 0 whatever the trial number).
+        if (trial >= trials) {
+            return Millivolts(0.0);
+        }
         return Millivolts(
             tables.voltage[static_cast<size_t>(v)][static_cast<size_t>(subband * trials + trial)]);
     };

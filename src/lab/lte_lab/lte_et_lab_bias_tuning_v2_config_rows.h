@@ -4,6 +4,8 @@
 // most 255 delays. Voltages travel in millivolts as 16-bit words, GC values in 1/16 dB as
 // signed 16-bit words, the Tx powers as unsigned bytes.
 
+#include <limits>
+
 #include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,8 +29,11 @@ inline constexpr ConfigRow kRegisterList{kBiasSection, "", K::kText, "", 0, 0, "
 
 inline constexpr ConfigRow kGcTrials{kGcSection, "", K::kInteger, "", 0, 128, "0",
     "the GC trials of a table (at most 128)"};
-inline constexpr ConfigRow kGcList{kGcSection, "", K::kRealList, "dB", -2047.0, 2047.0,
-    "0,0,0,0,0,0,0,0", "a GC value or step per sub-band"};
+// Single-precision settings: any value a float holds reads; a trial the 16-bit word of
+// 1/16 dB cannot hold is refused by the item, naming the first value or the step.
+inline constexpr ConfigRow kGcList{kGcSection, "", K::kRealList, "dB",
+    -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), "0,0,0,0,0,0,0,0",
+    "a GC value or step per sub-band"};
 
 inline constexpr ConfigRow kVoltageTrials{kVpaSection, "", K::kInteger, "", 0, 50, "0",
     "the trials of a supply table (at most 50)"};
@@ -41,7 +46,9 @@ inline constexpr ConfigRow kDelayFlag{kSweepSection, "", K::kNonZeroFlag, "", 0,
     "search once and reuse the delay"};
 inline constexpr ConfigRow kDelayValue{kSweepSection, "", K::kInteger, "", -32768, 32767, "0",
     "a delay range end or step"};
-inline constexpr ConfigRow kTxPower{kSweepSection, "", K::kInteger, "dBm", 0, 40, "17",
+// A byte of whole dBm that travels x 256 in the phone's signed 16-bit word: a negative one or
+// one past 127 dBm would reach the phone wrapped.
+inline constexpr ConfigRow kTxPower{kSweepSection, "", K::kInteger, "dBm", 0, 127, "17",
     "a PUSCH power (an unsigned byte)"};
 inline constexpr ConfigRow kManualRoute{kSweepSection, "LTE_ET_Manual_Route", K::kIntegerList, "",
     0, 65534, "", "the manual routes (u16)"};

@@ -138,11 +138,12 @@ void CLteEtLabCalV2Class::ParseCalibrationConfig() {
             const double step = static_cast<float>(delta[static_cast<size_t>(sb)]);
             for (int t = 0; t < m_settings.gcTrials; ++t) {
                 const double value = t * step + first;
-                // Each trial reaches the phone's ET record as a signed 16-bit word of 1/16 dB;
-                // the rows bound the first value and the step, not where the series ends.
+                // Each trial reaches the phone's ET record as a signed 16-bit word of 1/16 dB:
+                // one it cannot hold is refused rather than wrapped (trial 0 is the first
+                // value's, every later one the step's).
                 if (!TruncatesInto<int16_t>(value * 16.0)) {
-                    reader.Refuse(rows::kGcDelta, name.c_str(),
-                                  reader.Raw(rows::kGcDelta, name.c_str()),
+                    const ConfigRow& named = t == 0 ? rows::kGcInitial : rows::kGcDelta;
+                    reader.Refuse(named, name.c_str(), reader.Raw(named, name.c_str()),
                                   "GC trial " + std::to_string(t) + " of sub-band " +
                                       std::to_string(sb) + " is " + ConfigNumberText(value) +
                                       " dB, beyond what 16 bits of 1/16 dB hold");

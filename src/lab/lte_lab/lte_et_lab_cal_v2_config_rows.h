@@ -4,6 +4,8 @@
 // 255. The RB case evaluated per band must be one its paths are measured with (0-15 for one
 // carrier, 16-35 for two); a GC value travels in 1/16 dB as a 16-bit word.
 
+#include <limits>
+
 #include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,10 +21,14 @@ inline constexpr const char* kResultSection = "LTE ET Lab Tuning Determination R
 // clang-format off
 inline constexpr ConfigRow kGcTrialNumber{kGcSection, "GC_Trial_Number", K::kInteger, "", 0, 128,
     "0", "the GC trials swept (at most 128)"};
+// Single-precision settings: any value a float holds reads; the item refuses a trial the
+// phone's 16-bit word of 1/16 dB cannot hold, naming the first value or the step.
 inline constexpr ConfigRow kGcInitial{kGcSection, "Band%s_GC_Initial_LUT0", K::kRealList, "dB",
-    -2000.0, 2000.0, "0,0,0,0,0,0,0,0", "the GC of trial 0 per sub-band"};
+    -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), "0,0,0,0,0,0,0,0",
+    "the GC of trial 0 per sub-band"};
 inline constexpr ConfigRow kGcDelta{kGcSection, "Band%s_GC_Delta_LUT0", K::kRealList, "dB",
-    -2000.0, 2000.0, "0,0,0,0,0,0,0,0", "the GC step per sub-band"};
+    -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), "0,0,0,0,0,0,0,0",
+    "the GC step per sub-band"};
 
 inline constexpr ConfigRow kManualMode{kSweepSection, "LTE_ET_Sweep_Manual_Mode", K::kNonZeroFlag,
     "", 0, 0, "0", "tune only the manual routes, RB cases and sub-bands"};
@@ -47,14 +53,16 @@ inline constexpr ConfigRow kOffsetLower{kSweepSection, "LTE_ET_Group_Delay_Offse
     K::kInteger, "", -32768, 32767, "-3", "the first fine offset from the pre-search centre"};
 inline constexpr ConfigRow kOffsetUpper{kSweepSection, "LTE_ET_Group_Delay_Offset_Upper_Bound",
     K::kInteger, "", -32768, 32767, "3", "the last fine offset from the pre-search centre"};
+// The powers are bytes of whole dBm and travel x 256 in the phone's signed 16-bit word: a
+// negative one or one past 127 dBm would reach the phone wrapped, so they are refused.
 inline constexpr ConfigRow kTxPowerFullRb{kSweepSection, "LTE_ET_Tx_Power_Full_RB", K::kInteger,
-    "dBm", -50, 33, "17", "the PUSCH power of a full-RB case"};
+    "dBm", 0, 127, "17", "the PUSCH power of a full-RB case"};
 inline constexpr ConfigRow kTxPowerPartialRb{kSweepSection, "LTE_ET_Tx_Power_Partial_RB",
-    K::kInteger, "dBm", -50, 33, "17", "the PUSCH power of a partial-RB case"};
+    K::kInteger, "dBm", 0, 127, "17", "the PUSCH power of a partial-RB case"};
 inline constexpr ConfigRow kTxPowerCcaFullRb{kSweepSection, "LTE_ET_Tx_Power_CCA_Full_RB",
-    K::kInteger, "dBm", -50, 33, "17", "the PUSCH power of a full-RB two-carrier case"};
+    K::kInteger, "dBm", 0, 127, "17", "the PUSCH power of a full-RB two-carrier case"};
 inline constexpr ConfigRow kTxPowerCcaPartialRb{kSweepSection, "LTE_ET_Tx_Power_CCA_Partial_RB",
-    K::kInteger, "dBm", -50, 33, "17", "the PUSCH power of a partial-RB two-carrier case"};
+    K::kInteger, "dBm", 0, 127, "17", "the PUSCH power of a partial-RB two-carrier case"};
 inline constexpr ConfigRow kEnableTestCca{kSweepSection, "LTE_ET_Enable_Test_CCA", K::kText, "", 0,
     0, "Y", "whether CCA paths are tuned (only \"Y\" tunes them)"};
 

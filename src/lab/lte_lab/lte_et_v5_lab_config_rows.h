@@ -16,10 +16,10 @@ inline constexpr ConfigRow kManualRbConfig{et_lab_cal_v2_rows::kSweepSection,
     "LTE_ET_Manual_Rb_Case_Index", K::kIntegerList, "", -1, 43, "-1",
     "the RB configurations searched (-1: none)"};
 
-// The GC search's trial count: below 1 nothing is measured; each trial holds a record per route,
-// sub-band and LUT, so at most 128.
+// The GC search's trial count: 0 measures nothing; each trial holds a record per route,
+// sub-band and LUT, so at most 128, and a negative count sizes no store: refused.
 inline constexpr ConfigRow kGcTrialNumber{et_lab_cal_v2_rows::kGcSection, "GC_Trial_Number",
-    K::kInteger, "", -2147483648.0, 128, "0", "the GC trials swept (at most 128; below 1 none)"};
+    K::kInteger, "", 0, 128, "0", "the GC trials swept (at most 128; 0 none)"};
 
 // The GC search's GC of trial 0 and its step per sub-band of a CCA band, and its determination.
 inline constexpr ConfigRow kCcaGcInitial =

@@ -197,7 +197,8 @@ inline constexpr ConfigRow kGcTwoStepSearch{
     kGcSection, "LTE_GC_Two_Step_Search", K::kFlag, "", 0, 1, "0",
     "measure per sub-band only the widest and the last fitting RB index (only 1)"};
 inline constexpr ConfigRow kGcIndex{
-    kGcSection, "LTE_GC_Index", K::kInteger, "", -1000000, 1000000, "1",
+    // Any int but the lowest, whose index - 1 would leave the int.
+    kGcSection, "LTE_GC_Index", K::kInteger, "", -2147483647.0, 2147483647.0, "1",
     "the GC step of the LUT values (initial + (index - 1) x delta)"};
 inline constexpr ConfigRow kGcTable{
     kGcSection, "%s", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "0,0,0,0,0,0,0,0",

@@ -174,17 +174,15 @@ void LteV1TxNsft::MeasureTxNsft(LteNsftArrangement& request, LteNsftTxPlan& plan
     CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
     uint32_t status = 0;
     StartTxNsft(request, status);
-    if (m_fetchFailureLoggedOnly) {
+    if (m_measurementFailureLogged) {
         const int fetched =
             ReturnedCalls().VANTIX_LTE_NSFT_TxMeasure_FetchResult_r(id, &plan, &results);
         if (fetched == -1) {
             LogError(m_handleId, "[MEASUREMENT FAIL!!!!!]");
-            // Whatever a refused fetch left in the buffer is no measurement: the point reads
-            // as not measured (zero).
-            results = LteNsftTxPlanResults{};
-        } else if (fetched != 0) {
-            m_item.CheckInstrumentResult(fetched, "VANTIX_LTE_NSFT_TxMeasure_FetchResult_r");
         }
+        // A refused fetch, -1 included, is the instrument's error (the test mode is stopped on
+        // the way out): mends zeroed slots feeding the optimum, the average and the write-back.
+        m_item.CheckInstrumentResult(fetched, "VANTIX_LTE_NSFT_TxMeasure_FetchResult_r");
     } else {
         // Checked: a fetch the tester refused leaves no figures to sweep on.
         m_item.Calls().VANTIX_LTE_NSFT_TxMeasure_FetchResult_r(id, &plan, &results);

@@ -61,9 +61,9 @@ class LteV1TxNsft {
                 int32_t startFailureCode);
 
     void SetSettings(const LteV1TxNsftSettings& settings) { m_settings = settings; }
-    // A fetch answered -1 is logged and leaves the zeroed results (a point that measured
-    // nothing, which fails its criterion) instead of ending the sweep.
-    void SetFetchFailureLoggedOnly(bool on) { m_fetchFailureLoggedOnly = on; }
+    // A fetch answered -1 logs "[MEASUREMENT FAIL!!!!!]" before it fails as the instrument's
+    // error.
+    void SetMeasurementFailureLogged(bool on) { m_measurementFailureLogged = on; }
     // The owner's configuration step: any failure of `parse` is logged as the configuration's
     // and thrown with 1002 (a refused key keeps its own detail).
     void ParseNsftConfig(const std::function<void()>& parse);
@@ -105,7 +105,7 @@ class LteV1TxNsft {
     int32_t m_startFailureCode;
     uint32_t m_handleId;
     LteV1TxNsftSettings m_settings;
-    bool m_fetchFailureLoggedOnly = false;
+    bool m_measurementFailureLogged = false;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -39,16 +39,18 @@ constexpr ConfigRow kDnPowerStepRow{kSection, "Dn Power Step", K::kReal, "dB", -
     kAnyFinite, "1.0", "the cell power step (above 0)"};
 constexpr ConfigRow kThresholdRow{kSection, "Power threshold", K::kReal, "dB", -kAnyFinite,
     kAnyFinite, "2.0", "the distance that makes saturation or the noise floor"};
-// Gains are kept in 1/8 dB in 16 bits.
-constexpr ConfigRow kMaxGainRow{kSection, "Max gain", K::kReal, "dB", -4096.0, 4095.875, "56.0",
-    "the highest receiver gain"};
-constexpr ConfigRow kMinGainRow{kSection, "Min gain", K::kReal, "dB", -4096.0, 4095.875, "-24.0",
-    "the lowest receiver gain"};
-constexpr ConfigRow kGainStepRow{kSection, "Gain step", K::kReal, "dB", -4096.0, 4095.875, "2.0",
-    "the receiver gain step (at least 1/8 dB)"};
+// Gains are kept in 1/8 dB in 16 bits, cut toward zero: the ends are the last values whose cut
+// product the word holds (-4096.125 < dB < 4096); past them the refusal mends a wrapped gain.
+constexpr ConfigRow kMaxGainRow{kSection, "Max gain", K::kReal, "dB", -0x1.0001fffffffffp+12,
+    0x1.fffffffffffffp+11, "56.0", "the highest receiver gain"};
+constexpr ConfigRow kMinGainRow{kSection, "Min gain", K::kReal, "dB", -0x1.0001fffffffffp+12,
+    0x1.fffffffffffffp+11, "-24.0", "the lowest receiver gain"};
+constexpr ConfigRow kGainStepRow{kSection, "Gain step", K::kReal, "dB", -0x1.0001fffffffffp+12,
+    0x1.fffffffffffffp+11, "2.0", "the receiver gain step (at least 1/8 dB)"};
 constexpr ConfigRow kSweepMechanismRow{kSection, "Sweep mechanism", K::kInteger, "",
     -2147483648.0, 2147483647.0, "1", "1 gain first, any other value downlink power first"};
-constexpr ConfigRow kAntennaRow{kSection, "Antenna", K::kInteger, "", 0, 3, "0",
+// A byte: past it the setting would reach the phone wrapped.
+constexpr ConfigRow kAntennaRow{kSection, "Antenna", K::kInteger, "", 0, 255, "0",
     "the paths measured: 0 none, 1 main, 2 diversity, 3 both"};
 // clang-format on
 

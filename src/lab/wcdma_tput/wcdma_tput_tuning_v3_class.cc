@@ -32,7 +32,7 @@ constexpr ConfigRow kBandRow{
     "the WCDMA bands tuned (a byte each)"};
 constexpr ConfigRow kSubbandRow{
     kSection, "Band%s Subband", K::kIntegerList, "", 0, 65535, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-    "the downlink UARFCNs of a band's channels"};
+    "the downlink UARFCNs of a band's channels (0: no channel)"};
 // clang-format on
 
 }  // namespace
@@ -94,6 +94,15 @@ void CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig(TIniFile* cfg, const ch
                        "band, skipped",
                        static_cast<int>(band));
             continue;
+        }
+        // Mends a run on an all-zero entry: its gain query and received power would carry zeros.
+        if (CalInfoEntry(static_cast<uint8_t>(band)) == nullptr) {
+            LogError(id,
+                     "CWcdmaTPutTuningV3Class::ParseCalibrationBandConfig() Band(%d) has no "
+                     "calibration information",
+                     static_cast<int>(band));
+            Fail(4004, "WCDMA band " + std::to_string(band) +
+                           " is not in the phone's calibration information");
         }
         WcdmaTPutBandConfig config;
         config.band = static_cast<uint8_t>(band);
@@ -346,6 +355,9 @@ void CWcdmaTPutTuningV3Class::TriggerIqDumpByBand(const WcdmaTPutBandConfig& con
     const uint16_t top = GetWcdmaDlMaxUarfcn(ConvertWcdmaBandToIndex(config.band));
     for (uint16_t k = 0; k < config.channelCount && k < kWcdmaTPutMaxChannels; ++k) {
         const uint16_t u = config.uarfcn[k];
+        if (u == 0) {
+            continue;  // mends capturing UARFCN 0 (the default list) as a channel: no channel
+        }
         const uint16_t t = wcdma_tput::TestUarfcn(u, top);
         Log(id,
             "CWcdmaTPutTuningV3Class::TriggerIqDumpByBand() Band:(%2u), Original UARFCN:(%3u) , "

@@ -9,10 +9,10 @@
 // read from), the gain query and the received-power command that tune the receiver, and the
 // rule that picks the Rx calibration sequence; CWcdmaTPutTuningV5Class overrides those.
 //
-// A band the phone's calibration information lacks runs on an all-zero entry; a band number
-// outside 1 to 19 is skipped with a log line; a channel of UARFCN 0 is captured like any other.
-// The phone's request holds 150 entries: more results go in further requests. The lists are
-// built anew on every try.
+// What the settings can ask that the phone cannot serve is refused, never half run: a band the
+// phone's calibration information lacks fails with 4004, a band number outside 1 to 19 is
+// skipped with a log line, a channel of 0 is no channel. The phone's request holds 150
+// entries: more results go in further requests. The lists are built anew on every try.
 
 #include <cstdint>
 #include <memory>

@@ -469,6 +469,29 @@ TEST_F(EtLabGcTest, AFailedFetchStopsTheTransmissionAndEndsWith5002) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 0u);
 }
 
+// A fetch answering another failure than -1 holds no measurement either: the transmission is
+// stopped and the run ends with the instrument's error, not with a result read from zeros
+// (the first fetch is the delay search's).
+TEST_F(EtLabGcTest, AFetchFailingOtherwiseStopsTheTransmissionAndFailsTheRun) {
+    UseCfg(0);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+    spec.handle = Id();
+    spec.result = 5;
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u) << code_ << " " << detail_;
+    EXPECT_NE(code_, 0);
+    EXPECT_NE(code_, 5002);
+    const auto calls = testing_support::JournalCalls(Id(), {});
+    const auto fetch = std::find_if(calls.begin(), calls.end(), [](const auto& call) {
+        return call.function == "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+    });
+    ASSERT_NE(fetch, calls.end());
+    ASSERT_NE(fetch + 1, calls.end());
+    EXPECT_EQ((fetch + 1)->function, "QUOR_ERf_StopTestMode_r");
+}
+
 TEST_F(EtLabGcTest, ASearchBandwidthOfTheOtherRatOnlySearchesNothing) {
     UseCfg(0,
            "[NR ET Lab Tuning GC Settings]\nNR_ET_GC_Search_BW0 = 20\n"

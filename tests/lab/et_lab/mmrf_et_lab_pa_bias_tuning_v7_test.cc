@@ -401,6 +401,22 @@ TEST_F(EtLabPaBiasTest, ALutWithAShorterGridSitsOutTheStepsBeyondIt) {
     EXPECT_EQ(block->vpaMax[1], 30);
 }
 
+// A step no grid value reaches is never sent and is taken, however large.
+TEST_F(EtLabPaBiasTest, AStepNoGridValueReachesIsTaken) {
+    UseCfg(0, "",
+           "LTE_VPA_Max_Tuning_step = 30,-40\nLTE_VPA_Max_Count = 1,1\n"
+           "LTE_VPA_Min_Tuning_step = -26,26\nLTE_VPA_Min_Count = 1,1\n"
+           "LTE_VAB_Min_Tuning_step = 100\n",
+           "", "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::optional<etdpd::EtV7Held> held =
+        etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kRoute, 20000);
+    ASSERT_TRUE(held.has_value());
+    const auto* block = reinterpret_cast<const MmrfEtV7StartBlock*>(held->block.data());
+    EXPECT_EQ(block->vpaMax[0], 30);
+    EXPECT_EQ(block->vpaMin[0], 8);
+}
+
 // A LUT without a grid leaves the start's own supplies (the ET section's 4.5 V and 1.1 V of
 // LUT 1) as they are, while LUT 0 steps its grid.
 TEST_F(EtLabPaBiasTest, ALutWithoutAGridKeepsTheStartsSupplies) {
@@ -577,6 +593,16 @@ TEST_F(EtLabPaBiasTest, TheBiasSettingIsReadBeforeTheVoltagesAndTheCodeWordsAfte
             EXPECT_LT(at(order[i - 1]), at(order[i]));
         }
     }
+}
+
+// No GC trial: the code words are still stepped, but nothing is calibrated or measured.
+TEST_F(EtLabPaBiasTest, NoGcTrialCalibratesAndMeasuresNothing) {
+    UseCfg(0, "", "", "LTE_GC_Trial_Number = 0\n", "");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_FetchResult_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
 }
 
 // Without a code word every iteration only resets the bias and reports a header.

@@ -392,9 +392,73 @@ TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
     EXPECT_EQ(std::atoi(Fields(summary[0])[3].c_str()), 3);
 }
 
-// The RB cases chosen are searched whether or not the RAT's table gives them an allocation:
-// NR's 35 MHz case (12 of FE-BW 1) has none, yet each delay of its range is set.
-TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
+// The start command names a bandwidth by its place in the route; the item admits it by the
+// front-end bandwidth that place holds: n78's only segment is the 60 MHz one, so the 60 MHz
+// switch admits it and the 20 MHz one does not. Band 79 takes the next front-end bandwidth's
+// switch: its 20 MHz segment is admitted by the 60 MHz switch.
+TEST_F(EtLabDelayTest, ABandwidthIsAdmittedByTheSwitchOfItsFrontEndBandwidth) {
+    etdpd::EtV7Truth calibration = etdpd::EtV7TruthOf(Id());
+    calibration.routes.push_back({etdpd::EtRat::kNr, 79, kNrRoute, {{1, 20000, true}}});
+    etdpd::SetEtV7Truth(Id(), calibration);
+    const struct {
+        const char* manual;
+        bool band78;
+        bool band79;
+    } cases[] = {{"0", false, false}, {"1", true, true}, {"0,1", true, true}, {"2", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manual);
+        UseCfg(std::string("[NR Common]\nNR_BAND = 78,79\n[NR ET]\nStart Cal Timeout = 5\n"
+                           "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+                           "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = ") +
+               c.manual + "\nNR_ET_Manual_Rb_Case_Index = 8\n");
+        testing_support::CapturedLog log;
+        item_ =
+            std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatNr);
+        item_->ParseCalibrationConfig();
+        EXPECT_EQ(item_->IsCalTheBW(kNrBand, kNrRoute, 0), c.band78);
+        EXPECT_EQ(item_->IsCalTheBW(79, kNrRoute, 0), c.band79);
+        EXPECT_FALSE(item_->IsCalTheBW(79, kNrRoute, 1)) << "n79 has one segment";
+        EXPECT_EQ(log.Count(0, "Delay IsCalTheBW compRoute: 2, bwIdx: 1"),
+                  (c.band78 ? 1u : 0u) + (c.band79 ? 1u : 0u));
+    }
+}
+
+// Band 79 names its ET sections one front-end bandwidth lower: its 60 MHz segment, switched on
+// by the 100 MHz class's flag, starts from the delays of "NR n79 BW0 ET".
+TEST_F(EtLabDelayTest, BandSeventyNineStartsFromTheSectionOneClassLower) {
+    for (const int portType : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 79, 0, portType,
+                                portType == RF_PORT_TYPE_TX ? 1 : 2);
+    }
+    etdpd::EtV7Truth calibration;
+    calibration.routes = {{etdpd::EtRat::kNr, 79, kNrRoute, {{1, 60000, true}}}};
+    etdpd::SetEtV7Truth(Id(), calibration);
+    constexpr uint32_t kN79SubBands[4] = {4450000, 4550000, 4650000, 4750000};
+    pa_.routes = {RouteOf(etdpd::EtRat::kNr, 79, kNrRoute, kN79SubBands, 60000, {0, 8, 2})};
+    pa_.routes[0].delayBase = -5;
+    pa_.routes[0].delayPerLut = 2;
+    pa_.routes[0].delayPerCase = -1;
+    etdpd::SetTruth(Id(), pa_);
+    UseIni(EtSection("NR n79 BW0 ET", 8, "0,7,0,0,0,0,0,0", "0,0,0,0,0,0,0,0") +
+           EtSection("NR n79 BW1 ET", 8, "0,3,0,0,0,0,0,0", "0,0,0,0,0,0,0,0"));
+    UseCfg(
+        "[NR Common]\nNR_BAND = 79\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+        "[NR ET Lab Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = 1\nNR_ET_Manual_Rb_Case_Index = 8\n"
+        "NR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -15,-15,-15,-15,-15,-15,-15,-15\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 5,5,5,5,5,5,5,5\n");
+    ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> summary =
+        SummaryRows("[Band79 Route2 Lut0 Subband1 FE_BW1 GrpIdx8]");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(std::atoi(Fields(summary[0])[2].c_str()), 7);  // sub-band 1 of "NR n79 BW0 ET"
+}
+
+// An RB case the RAT's table gives no allocation has nothing to send: NR's 35 MHz case (12 of
+// FE-BW 1) is left out of the search with its line, so no delay is set and nothing measured.
+TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsLeftOutWithItsLine) {
     pa_.routes[1].delayCaseIds[2] = 12;  // the phone holds a delay case for it
     etdpd::SetTruth(Id(), pa_);
     UseCfg(
@@ -406,10 +470,12 @@ TEST_F(EtLabDelayTest, AnRbCaseWithoutAllocationIsStillSearched) {
         "NR_ET_Group_Delay_Range_RBidx_Start = -1,-1,-1,-1,-1,-1,-1,-1\n"
         "NR_ET_Group_Delay_Range_RBidx_End = 0,0,0,0,0,0,0,0\n");
     quorsim::journal::Clear();
-    const uint32_t result = Run(CMmrfEtCalibrationV7::kRatNr);
-    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 2u)
-        << result << " " << code_ << " " << detail_;
-    EXPECT_EQ(JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r").size(), 2u);
+    mmrf_testing::g_lines.clear();
+    Run(CMmrfEtCalibrationV7::kRatNr);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 0u)
+        << code_ << " " << detail_;
+    EXPECT_EQ(JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r").size(), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RB case 12 of FE-BW 1 has no allocation: skipped"), 1u);
 }
 
 // Each RAT's determination limits and delay search settings come from its own keys; absent

@@ -124,6 +124,23 @@ TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTh
                         "OptResultIdx=3, MaxMargin=2.500000"));
 }
 
+// A margin that is no number (a reading the instrument could not make) is the worst margin:
+// its candidate is never the optimum, and the order of the others stays as it is.
+TEST(EtLabTuningV7DecisionTest, ANanMarginIsTheWorstAndNeverChosen) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<EtLabKpiResult> rows = {Row(0, 0, 1, 0, 1, nan, 0), Row(1, 0, 1, 1, 1, 1.0, 0),
+                                        Row(2, 0, 1, 2, 1, 0.5, 0)};
+    std::vector<std::string> lines;
+    EtLabOptResults opt = DetermineResult(0, rows, Cases(10.0), true, lines);
+    const EtLabOptResult& g = opt.at(0).at(0);
+    EXPECT_EQ(g.optCandidate, 1u);
+    ASSERT_FALSE(g.passedCandidates.empty());
+    EXPECT_EQ(g.passedCandidates[0].candidateIdx, 1u);
+    for (const auto& listed : g.passedCandidates) {
+        EXPECT_FALSE(std::isnan(listed.value)) << listed.candidateIdx;
+    }
+}
+
 TEST(EtLabTuningV7DecisionTest, EtmOnNarrowLteLeavesTheUnjudgedUtra2Out) {
     // At 3 MHz UTRA2 is not judged; a strongly negative UTRA2 margin must not hide the
     // candidate whose judged margins are all positive.

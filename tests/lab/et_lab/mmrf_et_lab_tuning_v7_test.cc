@@ -450,6 +450,65 @@ TEST_F(EtLabTuningV7Test, AnyUnsignedRetryCountIsTaken) {
     EXPECT_NE(detail_.find("Keyword:Retry_Count, value:-1"), std::string::npos) << detail_;
 }
 
+// Integers land in fields of their own width: a value past the field would reach the run
+// wrapped (a de-sense optimisation of 256 read as off), so it is refused; the field's own ends
+// are taken.
+TEST_F(EtLabTuningV7Test, IntegersPastTheirFieldAreRefusedNotWrapped) {
+    struct Case {
+        std::string general, kpi, gc, detail;
+    };
+    const Case refused[] = {
+        {"Pause = 256\n", "", "", "Keyword:Pause, value:256"},
+        {"UnitTest = -1\n", "", "", "Keyword:UnitTest, value:-1"},
+        {"Performance check switch = 65536\n", "", "",
+         "Keyword:Performance check switch, value:65536"},
+        {"", "Test_Average_Count = 65536\n", "", "Keyword:Test_Average_Count, value:65536"},
+        {"", "Spur_Test_Expected_Power = -32769\n", "",
+         "Keyword:Spur_Test_Expected_Power, value:-32769"},
+        {"", "De-sense_Test_Optimize = 256\n", "", "Keyword:De-sense_Test_Optimize, value:256"},
+        {"", "", "GC_Trial_Number = 65536\n", "Keyword:GC_Trial_Number, value:65536"},
+    };
+    const auto use = [&](const Case& c) {
+        run_ = EtLabTuningRunSettings{};
+        run_.lteSwitches[2] = 1;
+        UseCfg("[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 1,4\n" +
+               c.general + KpiCommon() + c.kpi + ThreeCases() +
+               "[LTE ET Lab Tool GC Search Settings]\n" + c.gc);
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.detail);
+        use(c);
+        EXPECT_EQ(Parse(), 1002);
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << detail_;
+    }
+    use({"Pause = 255\nUnitTest = 0\nPerformance check switch = 65535\n",
+         "Test_Average_Count = 65535\nSpur_Test_Expected_Power = -32768\n"
+         "De-sense_Test_Optimize = 255\n",
+         "GC_Trial_Number = 65535\n", ""});
+    EXPECT_EQ(Parse(), 0) << detail_;
+}
+
+// A segment takes the uplink bandwidths above the one before it up to its own: 20 MHz goes to
+// the 20,000 kHz segment, not to the next one starting there. At 1.4 MHz six RBs fit from RB 0,
+// not from RB 1.
+TEST_F(EtLabTuningV7Test, ASegmentsBandwidthEndsAtItsOwnEdgeAndAnAllocationAtTheCarriers) {
+    UseSearchCfg(ThreeCases() + TestCase(6, "BAND1", 20, 21400, 19500));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabBandRouteInfo& route = item_->BandInfo()[0].routes[0];
+    ASSERT_EQ(route.bwInfos[0].kpiCaseRefs.size(), 3u);
+    EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[2].caseIndex, 3);  // sections 1, 2, 5, 6
+    EXPECT_TRUE(route.bwInfos[1].kpiCaseRefs.empty());
+    EXPECT_EQ(item_->KpiTestCases()[3].febw, 0);
+
+    UseSearchCfg(ThreeCases() + TestCase(4, "BAND1", 1.4, 21400, 19500,
+                                         {{"RB Length", "6,6"}, {"RB offset", "1,0"}}));
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(Logged().find("(RB offset + RB Length) value invalid, should be 1 ~ 6"),
+              std::string::npos)
+        << Logged();
+}
+
 TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxKpiDropped) {
     UseSearchCfg(ThreeCases() + TestCase(3, "BAND7", 99, 0, 0) +  // not under tuning: never checked
                  TestCase(4, "BAND1", 1.4, 21400, 19500,
@@ -466,11 +525,11 @@ TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxK
 }
 
 // Two-uplink sections are read only when "Enable 2UL CCA NSFT" is on, after the others: the
-// sub-cases are as many as the SCC powers (a longer PCC list is cut), each carrier with its own
-// frequency, bandwidth, power and RB length, no downlink frequency; a PCC list shorter than
-// the SCC one leaves a sub-case without its PCC power and is refused.
+// sub-cases are as many as the SCC powers, each carrier with its own frequency, bandwidth,
+// power and RB length, no downlink frequency; a PCC list shorter than the SCC one would leave a
+// sub-case without its PCC power, a longer one powers never sent: both are refused.
 TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersSubCases) {
-    const auto section = [](int n, const std::string& pcc = "20,18,16") {
+    const auto section = [](int n, const std::string& pcc = "20,18") {
         return "[LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_" + std::to_string(n) +
                "]\nBAND Indicator = BAND1\n"
                "Downlink Bandwidth(MHz) = 10\nUplink Frequency PCC(100KHz) = 19500\n"
@@ -481,8 +540,8 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
                "Uplink Power SCC(dBm) = 10,7\nRB Length PCC = 12,12,12\nRB Length SCC = 6,6\n"
                "RB offset = 0,0\nMCS Mode = 16\nACLR Test Bit Map = 1,1,1\n";
     };
-    // Sections 1 to 32 exist (32 with as many PCC as SCC powers); 33 is never looked for.
-    const std::string cca = section(1) + section(3) + section(32, "20,18") + section(33);
+    // Sections 1 to 32 exist (33, with a PCC power more, is never looked for).
+    const std::string cca = section(1) + section(3) + section(32) + section(33, "20,18,16");
     // Not enabled: the section is never read.
     UseLabCfg(KpiCommon() + ThreeCases() + cca);
     run_.lteSwitches[2] = 1;
@@ -525,6 +584,14 @@ TEST_F(EtLabTuningV7Test, TwoUplinkSectionsAreReadWhenEnabledWithTheSccCarriersS
     EXPECT_EQ(Parse(), 1002);
     EXPECT_NE(Logged().find("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_3] "
                             "(Uplink Power PCC(dBm)) value is invalid, need 2 items"),
+              std::string::npos)
+        << Logged();
+
+    UseLabCfg(KpiCommon() + "Enable 2UL CCA NSFT = 1\n" + ThreeCases() + section(3, "20,18,16"));
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 1002);
+    EXPECT_NE(Logged().find("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT CCA Test Case_3] "
+                            "(Uplink Power SCC(dBm)) value is invalid, need 3 items"),
               std::string::npos)
         << Logged();
 }
@@ -587,6 +654,58 @@ TEST_F(EtLabTuningV7Test, AMissingOrShortKeyFailsWith2002NamingTheCountItNeeds) 
     mmrf_testing::g_lines.clear();
     EXPECT_EQ(Parse(), 2002);
     EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW1 ET] section doesn't exist"), std::string::npos);
+}
+
+// The block lists hold four blocks and every search sends one at least: a segment the phone
+// gives five blocks, or none, is refused before its section is read.
+TEST_F(EtLabTuningV7Test, ASegmentOfNoneOrMoreThanFourBlocksIsRefused) {
+    for (const uint16_t blocks : {uint16_t{5}, uint16_t{0}}) {
+        SCOPED_TRACE(blocks);
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kLte, 1, 1, {{blocks, 20000, true}}},
+                              {etdpd::EtRat::kLte, 3, 4, {{1, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        UseIni(EtSection("LTE BAND1 BW0 ET", 4) + EtSection("LTE BAND3 BW0 ET", 1));
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(Parse(), 2002);
+        EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW0 ET] block count(" + std::to_string(blocks) +
+                                ") is invalid, should be 1 ~ 4"),
+                  std::string::npos)
+            << Logged();
+    }
+}
+
+// Gain compensation is cut toward zero after x 16 into a signed byte, de-trough after x 32
+// into a signed word: every value whose cut product the field holds is taken, up to its very
+// edge, and the first one past it is refused rather than stored wrapped.
+TEST_F(EtLabTuningV7Test, ScaledBlockValuesAreTakenUpToTheEdgeOfTheirField) {
+    const auto use = [&](const std::string& gc, const std::string& detrough) {
+        UseIni(EtSection("LTE BAND1 BW0 ET", 2,
+                         {{"LUT0_GainComp_dB", gc + "," + Series(14, "0")},
+                          {"LUT0_Detrough_dB", detrough + "," + Series(14, "0")}}) +
+               EtSection("LTE BAND1 BW1 ET", 1) + EtSection("LTE BAND1 CA0 BW0 ET", 2) +
+               EtSection("LTE BAND1 CA0 BW1 ET", 1) + EtSection("LTE BAND3 BW0 ET", 1));
+    };
+    use("7.99,-8.06", "1023.99,-1024.03");
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtCalDataBlock& block = item_->BandInfo()[0].routes[0].bwInfos[0].blocks.at(0);
+    EXPECT_EQ(block.gainComp[0][0], 127);     // 127.84 cut
+    EXPECT_EQ(block.gainComp[1][0], -128);    // -128.96 cut
+    EXPECT_EQ(block.detrough[0][0], 32767);   // 32767.68 cut
+    EXPECT_EQ(block.detrough[1][0], -32768);  // -32768.96 cut
+
+    const struct {
+        const char *gc, *detrough, *keyword;
+    } refused[] = {{"8,0", "0,0", "Keyword:LUT0_GainComp_dB"},
+                   {"0,-8.0625", "0,0", "Keyword:LUT0_GainComp_dB"},
+                   {"0,0", "1024,0", "Keyword:LUT0_Detrough_dB"},
+                   {"0,0", "0,-1024.03125", "Keyword:LUT0_Detrough_dB"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.gc) + " / " + c.detrough);
+        use(c.gc, c.detrough);
+        EXPECT_EQ(Parse(), 2002);
+        EXPECT_NE(detail_.find(c.keyword), std::string::npos) << detail_;
+    }
 }
 
 // Lists longer than the blocks need are read whole and only their first 8 x blocks values
@@ -669,6 +788,20 @@ TEST_F(EtLabTuningV7Test, TheInitialSearchSendsTheBlocksAndKeepsThePhonesGroupDe
     EXPECT_EQ(ini.ReadString("LTE BAND1 CA0 BW1 ET", "LUT1_Groupdelay_case5", ""), expected8);
     // The file saved holds them too.
     EXPECT_NE(Text("initial.ini").find("LUT1_Groupdelay_case5 = " + expected16), std::string::npos);
+}
+
+// The report is fetched pack by pack until the phone's pack count; a count of 0 or 1 is one
+// fetch. Three searches run: two routes of band 1, one of band 3.
+TEST_F(EtLabTuningV7Test, TheReportIsFetchedOncePerPackAndAtLeastOnce) {
+    for (const auto& [packs, fetches] : {std::pair{0, 3u}, std::pair{1, 3u}, std::pair{3, 9u}}) {
+        SCOPED_TRACE(packs);
+        etdpd::EtDelayTuningKnobs knobs;
+        knobs.totalPacks = packs;
+        etdpd::SetEtDelayTuningKnobs(Id(), knobs);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_r"), fetches);
+    }
 }
 
 TEST_F(EtLabTuningV7Test, TheReportShowsEachDelayTriedWithItsAclrAndTheOptimum) {
@@ -1138,6 +1271,20 @@ TEST_F(EtLabTuningV7Test, EachDistinctTestPointIsOneBlankWithThePhonesGroups) {
     EXPECT_EQ(Lines("run.csv", "   5000, 1950000,  15,  12, 23.0, ").size(), 1u);
 }
 
+// LTE test points ignore the uplink SCS: a case differing from another only there makes no
+// blank of its own.
+TEST_F(EtLabTuningV7Test, AnLteTestPointIgnoresTheUplinkScs) {
+    UseSearchCfg(ThreeCases() + TestCase(3, "BAND1", 5, 21400, 19500, {{"Uplink SCS(KHz)", "30"}}));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    EXPECT_EQ(item_->GroupInfos().size(), 4u);
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[0];
+    ASSERT_EQ(bw.kpiCaseRefs.size(), 3u);
+    EXPECT_EQ(bw.kpiCaseRefs[2].caseIndex, 2);  // section 3
+    EXPECT_EQ(bw.kpiCaseRefs[2].blankIdx[0], bw.kpiCaseRefs[0].blankIdx[0]);
+    EXPECT_EQ(bw.kpiCaseRefs[2].blankIdx[1], bw.kpiCaseRefs[0].blankIdx[1]);
+}
+
 TEST_F(EtLabTuningV7Test, TheQueryRefusesErrorsInvalidBlanksAndIndicesBeyondTheTables) {
     struct Case {
         std::string what;
@@ -1200,6 +1347,25 @@ TEST_F(EtLabTuningV7Test, The1025thDistinctTestPointFailsBeforeTheQuery) {
 
 // ---- the candidate starts ----
 
+// An entry takes part in candidate c only when it has more than c candidates: the first
+// route's segment (three) in candidates 0 and 2, the second route's (none of its own: its
+// blanks are the first's) in neither.
+TEST_F(EtLabTuningV7Test, AnEntryTakesPartOnlyInCandidatesBelowItsCount) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    const EtLabBandInfo& band = item_->BandInfo()[0];
+    ASSERT_EQ(band.routes[0].bwInfos[0].etmCandidateNum, 3);
+    ASSERT_EQ(band.routes[1].bwInfos[0].etmCandidateNum, 0);
+    ASSERT_FALSE(band.routes[1].bwInfos[0].kpiCaseRefs.empty());
+    for (const uint16_t c : {uint16_t{0}, uint16_t{2}}) {
+        SCOPED_TRACE(c);
+        item_->StartEtmBiasTuning(0, c, 3);
+        ASSERT_EQ(item_->BwAssociations().size(), 1u);
+        EXPECT_EQ(item_->BwAssociations()[0].routePos, 0u);
+    }
+}
+
 TEST_F(EtLabTuningV7Test, AnEtmStartSendsTheEntriesWithMoreCandidatesAndThePhoneHoldsIt) {
     UseSearchCfg(ThreeCases());
     ASSERT_EQ(Parse(), 0) << detail_;
@@ -1250,6 +1416,37 @@ TEST_F(EtLabTuningV7Test, AGcTrialSendsItsRoundedCodesAndKeepsThePhonesDetrough)
     item_->StartGcTuning(0, 1, 8);
     EXPECT_EQ(item_->BwAssociations()[0].gcCode[0], -12);
     EXPECT_EQ(item_->BwAssociations()[0].gcCode[1], -1);  // -0.5 rounds away from zero
+}
+
+// A GC trial goes to the phone as one signed byte of 1/16 dB: the trials a route's start and
+// step reach must all fit it, or the phone would get another GC (8 dB as -8 dB). A step the
+// trials never take is no refusal.
+TEST_F(EtLabTuningV7Test, GcTrialsThatWouldLeaveTheByteAreRefused) {
+    const struct {
+        const char* keys;
+        int32_t code;
+        const char* detail;
+    } cases[] = {
+        {"GC_Trial_Number = 3\nGC_LUT0_Comp_Route_Default_Initial = 7.0\n"
+         "GC_LUT0_Comp_Route_Default_Delta = 0.5\n",
+         1002, "Keyword:GC_LUT0_Comp_Route_Default_Delta, value:0.5"},
+        {"GC_Trial_Number = 2\nGC_LUT0_Comp_Route_Default_Initial = 7.0\n"
+         "GC_LUT0_Comp_Route_Default_Delta = 0.5\n",
+         0, ""},
+        {"GC_Trial_Number = 3\nGC_LUT1_Comp_Route_Default_Initial = -7.0\n"
+         "GC_LUT1_Comp_Route_1_Delta = -0.53125\n",
+         1002, "Keyword:GC_LUT1_Comp_Route_1_Delta, value:-0.53125"},
+        {"GC_Trial_Number = 1\nGC_LUT0_Comp_Route_Default_Delta = -9\n", 0, ""},
+        {"GC_Trial_Number = 1\nGC_LUT0_Comp_Route_Default_Initial = 7.96875\n", 1002,
+         "Keyword:GC_LUT0_Comp_Route_Default_Initial, value:7.96875"},
+        {"GC_Trial_Number = 0\nGC_LUT0_Comp_Route_Default_Initial = 20\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        UseSearchCfg(ThreeCases() + "[LTE ET Lab Tool GC Search Settings]\n" + c.keys);
+        EXPECT_EQ(Parse(), c.code) << detail_;
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << detail_;
+    }
 }
 
 // ---- the NR item ----
@@ -1794,16 +1991,19 @@ TEST_F(EtLabTuningV7SearchTest, APauseAsksTheOperatorAfterEachStartedMixedReceiv
     SetOperatorMessageSink(previous);
 }
 
+// A fetch answering -1, or any other failure (its record holds no measurement), fails the
+// attempt: retried as "Retry_Count" allows, then 3000.
 TEST_F(EtLabTuningV7SearchTest, AFailedFetchIsRetriedAsTheRetryCountAllows) {
-    for (int retries : {1, 0}) {
-        SCOPED_TRACE(retries);
+    for (const auto& [retries, answer] :
+         {std::pair{1, -1}, std::pair{0, -1}, std::pair{1, 5}, std::pair{0, 5}}) {
+        SCOPED_TRACE(std::to_string(retries) + " retries, answer " + std::to_string(answer));
         TearDown();
         SetUp();
         UseStages({2}, "1,-43.5", "", "Retry_Count = " + std::to_string(retries) + "\n");
         quorsim::FailureSpec fail;
         fail.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
         fail.handle = Id();
-        fail.result = -1;
+        fail.result = answer;
         quorsim::failures::Inject(fail);
         if (retries == 1) {
             EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;

@@ -2128,6 +2128,36 @@ TEST_F(EtSmartV8RunTest, TheSpursAreFetchedInTheWindowsOfTheCarriersBandwidth) {
               size_t{etdpd::kEtmCandidates});
 }
 
+// A spur fetch answering any failure, -1 or another code, is the fetch failure 5002: the test
+// mode is stopped, the attempt retried and the candidate measured again, never judged on the
+// zeroed spur record.
+TEST_F(EtSmartV8RunTest, ASpurFetchAnsweringAnyFailureStopsTheTestModeAndIsRetried) {
+    for (const int32_t answer : {-1, -3, 7}) {
+        SCOPED_TRACE(answer);
+        UseCfg(general_ + KpiCommon() + kRunTestCase + "Spur Test Bit Map = 1\n");
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_EN_ET_Tuning_TxSpurFetch_r";
+        spec.result = answer;
+        spec.times = 1;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(RunAll(), 0) << detail_;
+        quorsim::failures::Clear();
+        EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail"), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: 1,"), 1u);
+        EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurFetch_r"), etdpd::kEtmCandidates + 1u);
+        const auto& calls = quorsim::journal::EntriesOf(Id());
+        size_t first = 0;
+        while (first < calls.size() &&
+               calls[first].function != "VANTIX_EN_ET_Tuning_TxSpurFetch_r") {
+            ++first;
+        }
+        ASSERT_LT(first + 1, calls.size());
+        EXPECT_EQ(calls[first + 1].function, "QUOR_ERf_StopTestMode_r");
+    }
+}
+
 // A failing fetch is retried: once, and the candidate is measured on the next attempt; every
 // time, and after "Retry_Count" (2) retries the run ends with 3000, never judging a zeroed
 // record as a reading.

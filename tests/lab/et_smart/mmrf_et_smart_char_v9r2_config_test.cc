@@ -149,6 +149,11 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
          GcCfg("GC_VpaLUT1_Comp_Route_Default_Initial = -1.0\n"
                "GC_VpaLUT1_Comp_Route_Default_Delta = 3\n"),
          gc_, ok, 1002, "GC_VpaLUT1_Comp_Route_Default_Delta"},
+        // Four steps from 1.0 dB by 1.75 dB end on 8.0 dB, the fifth value the sweep tests.
+        {"sweep's last value past the GC code",
+         GcCfg("GC_VpaLUT1_Comp_Route_Default_Initial = 1.0\n"
+               "GC_VpaLUT1_Comp_Route_Default_Delta = 1.75\n"),
+         gc_, ok, 1002, "GC_VpaLUT1_Comp_Route_Default_Delta"},
         {"sweep start past the GC code", GcCfg("GC_VpaLUT2_Comp_Route_Default_Initial = -8.5\n"),
          factory, ok, 1002, "GC_VpaLUT2_Comp_Route_Default_Initial"},
         {"CID without a verify index",
@@ -1194,11 +1199,16 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, FailedSearchesAndOutOfRangeBlanksAre3000) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
 }
 
-// The retries are a bounded loop: more than the test may spend are refused at configuration.
-TEST_F(MmrfEtSmartCharV9r2KpiTest, RetriesAreBounded) {
-    UseCfg(KpiCfg(1000, false));
+// The retries are any unsigned count: a large one only repeats a failing attempt. A negative
+// one would wrap into billions of retries and is refused.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, AnyUnsignedRetryCountIsTaken) {
+    for (const int retries : {101, 1000, 100000, 2147483647}) {
+        UseCfg(KpiCfg(retries, false));
+        EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << retries << detail_;
+    }
+    UseCfg(KpiCfg(-1, false));
     EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 1002);
-    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:1000"), std::string::npos) << detail_;
+    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:-1"), std::string::npos) << detail_;
 }
 
 // Each phone or instrument call of the Tx test and of the de-sense search failed on its own:
@@ -1429,6 +1439,7 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, TheDatabaseAnswerCanStopTheQuery) {
         {"LUT 6", [](etdpd::Knobs* k) { k->smartCharBadIndex = 1; }, false, 4005},
         {"sub-band 8", [](etdpd::Knobs* k) { k->smartCharBadIndex = 2; }, false, 4005},
         {"block 4", [](etdpd::Knobs* k) { k->smartCharBadIndex = 3; }, false, 4005},
+        {"bandwidth 5", [](etdpd::Knobs* k) { k->smartCharBadIndex = 5; }, false, 4005},
         {"invalid blank", [](etdpd::Knobs* k) { k->smartCharInvalidBlank = 0; }, false, 3000},
         {"invalid blank, UnitTest", [](etdpd::Knobs* k) { k->smartCharInvalidBlank = 0; }, true, 0},
     };

@@ -416,6 +416,18 @@ class MmrfEtSmartCharV9r2GcStageTest : public MmrfEtSmartCharV9r2GcRoundsTest {
     std::wstring results_;
 };
 
+// Without a GC stage no band has a GC result: every band runs its final delay search.
+TEST_F(MmrfEtSmartCharV9r2GcStageTest, WithoutAGcStageEveryBandRunsItsFinalDelay) {
+    EtSmartV9r2Items items;
+    items.finalGroupDelaySearch = true;
+    Configure(items, Cfg("[LTE ET Lab Tool General Settings Final Delay]\n"));
+    mmrf_testing::g_lines.clear();
+    from_ = etdpd::EtV9Exchanges(Id()).size();
+    ASSERT_EQ(Code([&] { item_->StartCalibration(); }), 0) << detail_ << ErrorLines();
+    EXPECT_EQ(mmrf_testing::LinesWith("Skip BAND"), 0u);
+    EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{5, 5}));
+}
+
 TEST_F(MmrfEtSmartCharV9r2GcStageTest, PassingBandIsStoredAndFailingBandSkipsItsFinalDelay) {
     ASSERT_EQ(Start(), 0) << detail_ << ErrorLines();
     EXPECT_EQ(item_->TestBands()[0].gcSearchResult, 1);

@@ -161,6 +161,14 @@ class MmrfEtSmartCharV9r2Test : public LteItemTest {
     std::string detail_;
 };
 
+// A tested bandwidth needs its PA sections: a "Prf Number" of 0 (a missing key reads so) would
+// make its largest LUT index -2, wrapped into the PUSCH power formula.
+TEST_F(MmrfEtSmartCharV9r2Test, APrfNumberOfZeroIsRefused) {
+    UseSections({{"Prf Number", "0"}});
+    EXPECT_EQ(Populate(), 2002);
+    EXPECT_NE(detail_.find("Keyword:Prf Number, value:0"), std::string::npos) << detail_;
+}
+
 TEST_F(MmrfEtSmartCharV9r2Test, TuningSectionOfTwoBlocksGivesTwoGcRecords) {
     UseSections({{"esc_vpa_mean_target", "1.0V,1.2V,0.0V,0.0V,0.0V,0.0V"},
                  {"vpa_max", "5.1V"},
@@ -932,6 +940,26 @@ TEST_F(MmrfEtSmartCharV9r2ConfigTest, GroupDelaySettingsFollowTheirKeysAndDefaul
     EXPECT_EQ(item_->GroupDelay().initialPrbReduction, 0);
     EXPECT_EQ(item_->GroupDelay().initialCalTimeout, 360000u);
     EXPECT_EQ(item_->GroupDelay().finalCalTimeout, 360000u);
+}
+
+// A mistyped entry of a delay list is refused rather than skipped: skipping it would move
+// every later value onto the next RB class.
+TEST_F(MmrfEtSmartCharV9r2ConfigTest, AMistypedDelayListEntryIsRefused) {
+    struct Case {
+        const char* section;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"LTE ET Lab Tool General Settings Initial Delay", "Group_Delay_Range_RBidx_Step = 7,x,3"},
+        {"LTE ET Lab Tool General Settings Final Delay", "Group_Delay_Range_RBidx_Trial = 9,1O,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string cfg = "[" + std::string(c.section) + "]\n" + c.list + "\n";
+        EXPECT_EQ(Parse(cfg, kLte, false), 1002);
+        EXPECT_NE(detail_.find("Section:[" + std::string(c.section) + "]"), std::string::npos)
+            << detail_;
+    }
 }
 
 TEST_F(MmrfEtSmartCharV9r2ConfigTest, FactorySearchModesReadTheirOwnKeys) {

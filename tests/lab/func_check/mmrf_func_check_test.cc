@@ -571,6 +571,22 @@ TEST_F(FuncCheckTest, AFetchThatFailsOnceIsRetriedIntoOneResult) {
     EXPECT_NE(detail_.find("5002"), std::string::npos) << detail_;
 }
 
+// The retries are any unsigned count: a large one only repeats a failing attempt, and a run
+// whose fetch fails once still measures once.
+TEST_F(FuncCheckTest, AnyUnsignedRetryCountIsTaken) {
+    for (const char* retries : {"Retry_Count = 5000\n", "Retry_Count = 2147483647\n"}) {
+        UseCheckCfg("Temperature = 25\nTemperature Chamber Enable = 0\n", retries);
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_DPD_KPI_V7_FetchResult_r";
+        spec.handle = Id();
+        spec.result = -1;
+        quorsim::failures::Inject(spec);
+        const size_t before = KpiRows(25, kB1[0], "OTFC").size();
+        ASSERT_EQ(Run(), 0u) << retries << code_ << " " << detail_;
+        EXPECT_EQ(KpiRows(25, kB1[0], "OTFC").size() - before, 1u) << retries;
+    }
+}
+
 TEST_F(FuncCheckTest, NoMeasurementIsAFetchFailure) {
     UseCheckCfg("Temperature = 25\nTemperature Chamber Enable = 0\n");
     EditCheckTruth([](fc::FuncCheckTruth& t) { t.fetchCountOverride = 0; });
@@ -594,7 +610,7 @@ TEST_F(FuncCheckTest, ConfigurationRefusals) {
     const Case table[] = {
         {"", "Instr Delay Meas Time(ms) = 13\n", "", "delay not 10N + 0/1/2"},
         {"", "Instr Meas Interval Time(ms) = 15\n", "", "interval not 10N"},
-        {"", "Retry_Count = 5000\n", "", "an unbounded retry count"},
+        {"", "Retry_Count = -1\n", "", "a negative retry count (billions, wrapped)"},
         {"", "", "[LTE DPD Functionality RF KPI Meas NSFT Test Case_3]\nBAND Indicator = BANDx\n",
          "no digits after the prefix"},
         {"", "", TestCase(3, "BAND1", "", "32"), "no modulation order"},

@@ -160,7 +160,9 @@ TEST_F(C2kDelaySearchTest, AFailing1xRttValueStopsTheCheckBeforeEvdoAndNothingIs
     const auto lines = LinesHaving("CC2kDpdDelaySearchV3Class::CheckDpdDelaySearchResult() Check");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("Check Band(0) TR[2]:(127) failed"), std::string::npos);
+    EXPECT_NE(lines[0].find("[Warning]"), std::string::npos) << lines[0];  // 127 passes
     EXPECT_NE(lines[1].find("Check Band(1) TR[5]:(128) failed"), std::string::npos);
+    EXPECT_EQ(lines[1].find("[Warning]"), std::string::npos) << lines[1];
     EXPECT_EQ(Saved(0, 0), "<none>");
 }
 

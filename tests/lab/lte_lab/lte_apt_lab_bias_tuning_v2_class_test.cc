@@ -528,6 +528,24 @@ TEST_F(AptLabBiasTuningV2Test, ARefusedPuschWithoutAStatusAsksForANewerTargetSof
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V2_r"), 1u);
     EXPECT_EQ(LinesWith("Status Code = 0, please upgrade target sw version!").size(), 1u);
     EXPECT_EQ(LinesWith("Status Code => 1: CELL_NOT_EXIST").size(), 0u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(detail_, "");
+    // The phone is not left transmitting after the refusal.
+    EXPECT_EQ(Sent("QUOR_ERf_StopTestMode_r"), 1u);
+}
+
+// A refused test-mode stop logs the phone's answer and ends the run with 4001 without detail.
+TEST_F(AptLabBiasTuningV2Test, ARefusedTestModeStopEndsTheRunWith4001) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_StopTestMode_r";
+    spec.result = 9;
+    quorsim::failures::Inject(spec);
+    UseCfg(Cfg());
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(detail_, "");
+    EXPECT_EQ(LinesWith("QUOR_ERf_StopTestMode_r,QuorResult = 9").size(), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V2_r"), 1u);
 }
 
 // Both directions of the band's cable loss are configured when the instrument is set up: in

@@ -343,11 +343,11 @@ TEST_F(LteDelayV3Test, TheDefaultsSearchBandOneForFiveMinutesAndATestTimeOfZeroI
               std::string::npos);
 }
 
-// A route in both carrier-aggregation tables takes its CCA filter path only with a route
-// number below 50: route 49 is searched on paths 0 to 3, route 60 on paths 0 to 2.
-TEST_F(LteDelayV3Test, ARouteInBothCaTablesTakesItsCcaFilterPathOnlyBelowFifty) {
+// A route in both carrier-aggregation tables takes its CCA filter path whatever its number:
+// routes 49 and 60 alike are searched on paths 0 to 3.
+TEST_F(LteDelayV3Test, ARouteInBothCaTablesTakesItsCcaFilterPathAtAnyNumber) {
     for (const auto& [route, paths] :
-         {std::pair<uint16_t, std::vector<int>>{49, {0, 1, 2, 3}}, {60, {0, 1, 2}}}) {
+         {std::pair<uint16_t, std::vector<int>>{49, {0, 1, 2, 3}}, {60, {0, 1, 2, 3}}}) {
         SCOPED_TRACE(route);
         std::memset(Area() + 128, 0, 7 * 516);
         std::memset(Area() + 41728, 0, 7 * 132);

@@ -361,24 +361,22 @@ TEST_F(LteDpdDelaySearchV1Test, ATxStartThatFailsTwiceIsRetried) {
               v1::DpdTrueDelay(Id(), kSlotBand1, 0, 0, k20Mhz));
 }
 
-// A fetch the tester answers with -1 is logged and the sweep goes on: that measurement reads
-// as not measured (0.0, whatever the tester left in the buffer), so the point's optimum stays
-// at the truth.
-TEST_F(LteDpdDelaySearchV1Test, AFetchAnsweredMinusOneIsLoggedAndTheSweepGoesOn) {
-    UseSweepCfg("LTE_DPD_Test_Time=1\nLTE_DPD_Band_End_Index=1\n");
-    const int truth = v1::DpdTrueDelay(Id(), kSlotBand1, 0, 0, k20Mhz);
-    const int firstDelay = PhoneTr(kSlotBand1, 0, 0, k20Mhz) - 3;
+// A fetch the tester answers with -1 is logged as a failed measurement and ends the run with
+// the instrument's error, the test mode stopped and no TR value written back: its zeroed
+// record is no reading.
+TEST_F(LteDpdDelaySearchV1Test, AFetchAnsweredMinusOneIsLoggedAndEndsTheRun) {
+    UseSweepCfg("LTE_DPD_Test_Time=1\nLTE_DPD_Band_End_Index=1\nLTE_DPD_Write_Results_To_INI=1\n");
     quorsim::FailureSpec spec;
     spec.function = "VANTIX_LTE_NSFT_TxMeasure_FetchResult_r";
-    spec.nthCall = firstDelay == truth ? 2 : 1;  // a delay other than the optimum
+    spec.nthCall = 2;
     spec.result = -1;
     quorsim::failures::Inject(spec);
     CLteDpdDelaySearchV1Class item(handle_, id_);
-    ASSERT_EQ(Run(item), 0);
+    EXPECT_NE(Run(item), 0);
     EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
     EXPECT_EQ(dpd_delay_testing::LinesWith("[MEASUREMENT FAIL!!!!!]").size(), 1u);
-    EXPECT_EQ(dpd_delay_testing::LinesWith("ACLR nan").size(), 0u);
-    EXPECT_EQ(item.AverageOptimalDelay(kSlotBand1, 0, k20Mhz, 0), truth);
+    EXPECT_EQ(Sent("VANTIX_LTE_NSFT_TxMeasure_FetchResult_r"), 2u) << "nothing measured after it";
+    EXPECT_EQ(IniValue("LTE BAND1 DPD PA", "Tr Val path 0 subband 0"), "");
 }
 
 // A slot in the swept range whose DPD calibration was not done stops the whole item with 4005,

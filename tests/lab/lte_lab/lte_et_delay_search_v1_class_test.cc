@@ -124,6 +124,36 @@ TEST_F(LteEtDelaySearchV1Test, AFullSweepFindsEachConfigurationsTrueDelay) {
         << starts[0];
 }
 
+// The GC index is any int whose index - 1 is one too: the LUT value follows it to either end.
+TEST_F(LteEtDelaySearchV1Test, TheGcIndexTakesAnyIntWhoseStepCountIsOne) {
+    const auto use = [&](const std::string& index) {
+        UseCfg(
+            "[LTE ET ACLR Sweep Settings]\nLTE_ET_Bandwidth_Start_Index=16\n"
+            "LTE_ET_Group_Delay_Offset_Start=0\nLTE_ET_Group_Delay_Offset_End=0\n"
+            "[LTE GC Value Settings]\nLTE_GC_Index=" +
+            index + "\nBand1_GC_Initial_LUT0=1\nBand1_GC_Delta_LUT0=0.5\n");
+    };
+    const struct {
+        const char* index;
+        double gc;
+    } cases[] = {{"2147483647", 1.0 + 2147483646.0 * 0.5},
+                 {"-2147483647", 1.0 - 2147483648.0 * 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        use(c.index);
+        CLteEtDelaySearchV1Class item(handle_, id_);
+        ASSERT_EQ(Run(item), 0);
+        EXPECT_DOUBLE_EQ(item.GcValue(0, 0), c.gc);
+    }
+    use("-2147483648");
+    CLteEtDelaySearchV1Class item(handle_, id_);
+    EXPECT_EQ(Run(item), 1002);
+    EXPECT_NE(
+        std::string(item.ErrorStatus().GetDetail()).find("Keyword:LTE_GC_Index, value:-2147483648"),
+        std::string::npos)
+        << item.ErrorStatus().GetDetail();
+}
+
 // The fast search over -10..10 in steps of 5: phase 1 measures the five coarse delays, phase 2
 // the neighbourhood of the best, and the optimum is still delta*.
 TEST_F(LteEtDelaySearchV1Test, AFastSweepFindsTheTrueDelayWithFewerPoints) {

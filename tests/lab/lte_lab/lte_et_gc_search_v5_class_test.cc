@@ -347,13 +347,6 @@ TEST_F(EtGcSearchV5Test, TheGcCodeTruncatesTowardZero) {
 }
 
 TEST_F(EtGcSearchV5Test, WithoutTrialsNothingIsCalibratedOrMeasuredAndTheReportStillRuns) {
-    // A negative count is no trial either.
-    UseCfg(Cfg(1, "", -1));
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V5_r"), 0u);
-    EXPECT_EQ(Sent(kPuschCall), 0u);
-    TearDown();
-    SetUp();
     UseCfg(Cfg(1, "", 0));
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V5_r"), 0u);
@@ -379,6 +372,7 @@ TEST_F(EtGcSearchV5Test, SettingsTheSearchCannotRunAreRefusedBeforeTheEtStart) {
         {"a GC of 8 dB", SmallCfg(0, "8.0"), 1},
         {"a GC below -8 dB", SmallCfg(0, "-8.0625"), 1},
         {"more than 128 trials", Cfg(0, "", 129), 1},
+        {"a negative trial count", Cfg(0, "", -1), 1},
         {"a determination mode beyond 3", Cfg(4), 1},
         {"the current measured without a power supply", Cfg(2), 0},
     };
@@ -422,9 +416,10 @@ TEST_F(EtGcSearchV5Test, AnRbConfigurationBeyondTheTableFailsBeforeThePointIsSen
     EXPECT_EQ(ToolUsageModes().back(), 0);
 }
 
-// A fetch answering -1 ends the search with 3000 and no detail; one that answers 5 is a failed
-// measurement too: its zeroed record would pass the EVM and current limits.
+// A fetch answering -1 or 5 is a failed measurement, the instrument's error: its zeroed record
+// would pass the EVM and current limits.
 TEST_F(EtGcSearchV5Test, AFetchAnsweringAnyFailureFailsTheRunAndLeavesThePhoneSilent) {
+    std::vector<int32_t> codes;
     for (const int32_t answer : {-1, 5}) {
         SCOPED_TRACE(answer);
         TearDown();
@@ -438,15 +433,16 @@ TEST_F(EtGcSearchV5Test, AFetchAnsweringAnyFailureFailsTheRunAndLeavesThePhoneSi
         quorsim::failures::Inject(spec);
         EXPECT_EQ(Run(), 1u);
         EXPECT_NE(code_, 0);
-        if (answer == -1) {
-            EXPECT_EQ(code_, 3000);
-            EXPECT_EQ(detail_, "");
-        }
+        codes.push_back(code_);
         EXPECT_EQ(Sent(kFetchCall), 2u) << "the failed fetch ends the run";
         EXPECT_EQ(Sent(kStopCall), 1u) << "the point begun is stopped";
         EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on);
         EXPECT_TRUE(SectionLines(kGcSection).empty()) << "no result of a failed run is reported";
     }
+    // Both are the instrument's failure, neither the tool's 3000.
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0], codes[1]);
+    EXPECT_NE(codes[0], 3000);
 }
 
 TEST_F(EtGcSearchV5Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {

@@ -313,6 +313,18 @@ TEST_F(EtLabBiasTuningV2Test, TheCoarseFlagReusesTheFirstSearchAndFailedPointsSe
     EXPECT_EQ(dpd_delay_testing::LinesWith("SearchTheBestDelay() Coarse tune").size() - before, 4u);
 }
 
+// A supply table of no trials holds zero volts: the restore before each coarse point sends
+// 0 mV for it, and a passing coarse point refines nothing.
+TEST_F(EtLabBiasTuningV2Test, ASupplyTableOfNoTrialsRestoresZeroAndRefinesNothing) {
+    UseCfg(Cfg({{{"LTE ET Bias Tuning VPA Value Settings", "VABMIN_Trial_Number_Fine"}, "0"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_GT(dpd_delay_testing::LinesWith(
+                  "Restore subband index 0 initial VPA Max: 4000, VPA Min: 1000, VAB Min: 0")
+                  .size(),
+              0u);
+    EXPECT_EQ(ReportRows().size(), 1u) << "the header alone";
+}
+
 TEST_F(EtLabBiasTuningV2Test, SettingsTheItemCannotRunAreRefusedBeforeAnyCommand) {
     using Key = std::pair<std::string, std::string>;
     const std::string sweep = "LTE ET PA bias Tuning ACLR Sweep Settings";
@@ -344,6 +356,15 @@ TEST_F(EtLabBiasTuningV2Test, SettingsTheItemCannotRunAreRefusedBeforeAnyCommand
          1},
         {"routes and paths of different counts", {{{sweep, "LTE_ET_Manual_Path"}, "0,0"}}, 1},
         {"current measurement without a power supply", {}, 0},
+        {"a negative power", {{{sweep, "LTE_ET_Tx_Power_Full_RB"}, "-1"}}, 1},
+        {"a power past the phone's word", {{{sweep, "LTE_ET_Tx_Power_CCA_Full_RB"}, "128"}}, 1},
+        {"a coarse GC past its word",
+         {{{"LTE ET Bias Tuning GC Value Settings", "Band1_GC0_Initial_LUT0_Coarse"},
+           Eight("2048")}},
+         1},
+        {"a fine GC step running past its word",
+         {{{"LTE ET Bias Tuning GC Value Settings", "Band1_GC0_Delta_LUT0_Fine"}, Eight("2047")}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,6 +379,18 @@ TEST_F(EtLabBiasTuningV2Test, SettingsTheItemCannotRunAreRefusedBeforeAnyCommand
             EXPECT_EQ(dpd_delay_testing::LinesWith(c.line).size(), 1u);
         }
     }
+    // The fields' own ends are taken: 127 dBm, and GC trials of -2048.06 and 2047.99 dB (cut
+    // toward zero, -32768 and 32767 sixteenths).
+    TearDown();
+    SetUp();
+    UseCfg(Cfg({{{sweep, "LTE_ET_Tx_Power_Partial_RB"}, "127"},
+                {{"LTE ET Bias Tuning GC Value Settings", "Band1_GC0_Initial_LUT0_Coarse"},
+                 Eight("-2048.06")},
+                {{"LTE ET Bias Tuning GC Value Settings", "Band1_GC0_Delta_LUT0_Coarse"},
+                 Eight("4096.05")}}));
+    Run();
+    EXPECT_NE(code_, 1002) << detail_;
+    EXPECT_GT(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
 }
 
 // The phone reports route 10 on path 1 as well, and the ET records hold only its path 0.

@@ -311,9 +311,41 @@ TEST_F(EtLabCalV2Test, TwoCarrierCasesArePlacedAroundTheSubbandCentre) {
             std::string::npos);
     }
     EXPECT_EQ(pusch.find("ulFrequency=197"), std::string::npos) << "sub-band 1 is not enabled";
+    // The delay under test names the sub-band's centre, not a carrier, and goes as its signed
+    // word (the range starts at -5).
+    const std::string delays = OnlyFields("QUOR_MMRf_StartEtPathDelaySearch_V2_r");
+    for (const int rbCase : {16, 22, 29}) {
+        EXPECT_NE(delays.find("band=1 route=11 path=2 rat=48 frequency=19300 rb=" +
+                              std::to_string(rbCase) + " delay=-5"),
+                  std::string::npos)
+            << rbCase << " " << delays.substr(0, 300);
+    }
     // The downlink of band 1 lies 190 MHz above carrier 0.
     EXPECT_NE(setups.find("dl=21179"), std::string::npos);
     EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on) << "the phone is left silent";
+}
+
+// With no GC trial the sweep never runs, but a fast search's pre-search still does (with trial
+// 0's values, one ET calibration), and no point is reported.
+TEST_F(EtLabCalV2Test, NoGcTrialStillRunsThePreSearchAndReportsNoPoint) {
+    std::string cfg = Cfg(0);
+    const std::string three = "GC_Trial_Number = 3";
+    cfg.replace(cfg.find(three), three.size(), "GC_Trial_Number = 0");
+    UseCfg(cfg);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(dpd_delay_testing::LinesWith("---- PreSearch Start ----").size(), 1u);
+    EXPECT_EQ(dpd_delay_testing::LinesWith("---- PreSearch End ----").size(), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 1u);
+    EXPECT_GT(dpd_delay_testing::LinesWith("GC Index: 0, Route: 10,").size(), 0u);
+    // Every summary names trial 0's zero record and GC 0.0, none chosen.
+    const std::vector<std::string> lines = ReportLines();
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(" GC_"), std::string::npos) << line;
+        EXPECT_NE(line.find("], 0, 0.000000, 0.000000, 0.000000, 0.000000, N"),
+                  std::string::npos)
+            << line;
+    }
 }
 
 // Only the text "Y" tunes the CCA paths; a manual route list longer than its path list is
@@ -386,6 +418,8 @@ TEST_F(EtLabCalV2Test, SettingsTheItemCannotSweepAreRefusedBeforeAnyCommand) {
          1},
         {"a GC trial beyond the table",
          "[LTE ET Lab Tuning GC Value Settings]\nGC_Trial_Number = 129\n", 1},
+        {"a power below its byte", Cfg(0, {{"LTE_ET_Tx_Power_Full_RB", "-1"}}), 1},
+        {"a power past the phone's word", Cfg(0, {{"LTE_ET_Tx_Power_CCA_Partial_RB", "128"}}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -396,6 +430,11 @@ TEST_F(EtLabCalV2Test, SettingsTheItemCannotSweepAreRefusedBeforeAnyCommand) {
         EXPECT_EQ(code_, 1002) << detail_;
         EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
     }
+    // The ends of the powers' field are taken.
+    UseCfg(Cfg(0, {{"LTE_ET_Tx_Power_Full_RB", "0"}, {"LTE_ET_Tx_Power_CCA_Partial_RB", "127"}}));
+    Run();
+    EXPECT_NE(code_, 1002) << detail_;
+    EXPECT_GT(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
 }
 
 // Each GC trial reaches the phone's ET records in 1/16 dB, cut toward zero, through the ET
@@ -423,19 +462,28 @@ TEST_F(EtLabCalV2Test, GcTrialsReachThePhonesEtRecordsAndTheExtendedTableIsAsked
     }
 }
 
-// The first GC and the step each keep to +-2000 dB, but a series of trials can run past the
-// record's signed 16-bit word of 1/16 dB (-2048 to 2047.9375 dB): such a step is refused, naming
-// it, before anything is sent; a series ending on the word's last value is swept.
+// A series of trials can run past the record's signed 16-bit word of 1/16 dB (cut toward
+// zero: above -2048.0625 and below 2048 dB): such a first value or step is refused, naming it,
+// before anything is sent; a series ending on the word's last value is swept.
 TEST_F(EtLabCalV2Test, AGcSeriesRunningPastItsSixteenBitWordIsRefusedNamingTheStep) {
     struct Case {
         const char* initial;
         const char* delta;
         int trials;
         int16_t lastGc;  // 0: refused
+        const char* key = "Band1_GC_Delta_LUT0";
     };
     const Case cases[] = {
-        {"2000", "47.9375", 2, 32767}, {"-2000", "-48", 2, -32768}, {"2000", "48", 2, 0},
-        {"-2000", "-48.0625", 2, 0},   {"0", "20", 128, 0},         {"1e-300", "2000", 3, 0},
+        {"2000", "47.9375", 2, 32767},
+        {"-2000", "-48", 2, -32768},
+        {"2000", "48", 2, 0},
+        {"-2000", "-48.0625", 2, 0},
+        {"0", "20", 128, 0},
+        {"1e-300", "2000", 3, 0},
+        {"2047.99", "0", 1, 32767},
+        {"-2048.06", "0", 1, -32768},
+        {"3000", "-100", 2, 0, "Band1_GC_Initial_LUT0"},
+        {"-2048.0625", "0", 1, 0, "Band1_GC_Initial_LUT0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.initial) + " + t x " + c.delta);
@@ -446,9 +494,12 @@ TEST_F(EtLabCalV2Test, AGcSeriesRunningPastItsSixteenBitWordIsRefusedNamingTheSt
         if (c.lastGc == 0) {
             EXPECT_EQ(result, 1u);
             EXPECT_EQ(code_, 1002);
-            EXPECT_EQ(detail_, std::string("Section:[LTE ET Lab Tuning GC Value Settings], "
-                                           "Keyword:Band1_GC_Delta_LUT0, value:") +
-                                   c.delta);
+            EXPECT_EQ(detail_,
+                      std::string("Section:[LTE ET Lab Tuning GC Value Settings], "
+                                  "Keyword:") +
+                          c.key + ", value:" +
+                          (std::string(c.key).find("Initial") != std::string::npos ? c.initial
+                                                                                   : c.delta));
             EXPECT_EQ(Sent("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r"), 0u);
             EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), 0u);
             continue;

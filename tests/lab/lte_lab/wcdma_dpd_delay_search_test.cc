@@ -172,6 +172,32 @@ TEST_F(WcdmaDelaySearchTest, TheSecondAndThirdGenerationsSearchUpToFiveBandsInOn
     }
 }
 
+// The third and fifth generations' start time-out is the test time's multiple: a test time of
+// 0 would wait 0 ms for the search, so it is refused before any command (the second
+// generation's own time-out does not depend on it).
+TEST_F(WcdmaDelaySearchTest, AZeroTestTimeIsRefusedWhereItScalesTheTimeOut) {
+    const struct {
+        const char* name;
+        std::function<uint32_t()> run;
+    } cases[] = {{"V3", [&] { return RunDelay<CWcdmaDpdDelaySearchV3Class>(); }},
+                 {"V5", [&] { return RunDelay<CWcdmaDpdDelaySearchV5Class>(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Use(2, "WCDMA_DPD_Delay_Test_Time = 0\n");
+        EXPECT_EQ(c.run(), 1u);
+        EXPECT_EQ(code_, 1002);
+        EXPECT_NE(detail_.find("Keyword:WCDMA_DPD_Delay_Test_Time, value:0"), std::string::npos)
+            << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPathDelaySearchSettingV3_r"), 0u);
+    }
+    TearDown();
+    SetUp();
+    Use(2, "WCDMA_DPD_Test_Time = 0\n");
+    EXPECT_EQ(RunDelay<CWcdmaDpdDelaySearchV2Class>(), 0u) << code_ << " " << detail_;
+}
+
 // Each generation's configuration steps log their class's qualified names first, the band
 // list's before the configured bands: the second generation its own, the third and fifth the
 // third's.

@@ -255,6 +255,9 @@ TEST_F(GsmSaturationTest, SettingsThatCannotBeSweptAreRefused) {
          "Config wrong arfcn of GSM900"},
         {"a gain step below 1/8 dB", Cfg(3, 1, "Gain step = 0.1\n"), "Gain step"},
         {"a power step of 0", Cfg(3, 1, "Dn Power Step = 0\n"), "Dn Power Step"},
+        {"a gain past its word", Cfg(3, 1, "Max gain = 4096\n"), "Max gain"},
+        {"a gain below its word", Cfg(3, 1, "Min gain = -4096.125\n"), "Min gain"},
+        {"an antenna past its byte", Cfg(256, 1), "Antenna"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +268,13 @@ TEST_F(GsmSaturationTest, SettingsThatCannotBeSweptAreRefused) {
         EXPECT_EQ(code_, 1002);
         EXPECT_FALSE(LinesWith(c.line).empty());
         EXPECT_TRUE(JournalledFields("QUOR_Rf_Pm_V5_r").empty());
+    }
+    // The ends of the gain word (cut toward zero) and of the antenna byte are taken.
+    for (const std::string& cfg : {Cfg(3, 1, "Min gain = -4096.12\nMax gain = -4095\n"),
+                                   Cfg(3, 2, "Min gain = 4095\nMax gain = 4095.99\n"), Cfg(4, 1)}) {
+        SCOPED_TRACE(cfg);
+        UseCfg(cfg);
+        EXPECT_EQ(Run(), 0u) << code_;
     }
 }
 

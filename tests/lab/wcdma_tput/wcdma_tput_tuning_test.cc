@@ -315,8 +315,7 @@ TEST_F(WcdmaTPutTuningTest, ThreeHundredResultsGoInTwoRequestsOfAtMost150) {
 }
 
 // The third generation keeps only the first five band entries of the phone's record: of six
-// bands, the fifth (band 5) runs on its entry, the sixth (band 8) on an all-zero one, whose gain
-// query and received-power requests carry zeros.
+// bands, the sixth (band 8) has no calibration information while the fifth (band 5) runs.
 TEST_F(WcdmaTPutTuningTest, TheThirdGenerationKeepsTheFirstFiveBandEntries) {
     S_WCDMA_UE_CAPABILITY phone = wcdma_rx_testing::Band1Phone();
     phone.bandSupport = 0x9F;  // bands 1, 2, 3, 4, 5, 8
@@ -330,38 +329,27 @@ TEST_F(WcdmaTPutTuningTest, TheThirdGenerationKeepsTheFirstFiveBandEntries) {
     UseCfg(common + "WCDMA_TPUT_BAND = 5\r\nBand5 Subband = 4360\r\n");
     quorsim::journal::Clear();
     EXPECT_EQ(Run<CWcdmaTPutTuningV3Class>(), 0u) << code_;
-    const std::vector<std::string> entryPower = FieldsOf("QUOR_3Grf_GainSelectFromPowerV3_r");
-    ASSERT_EQ(entryPower.size(), 1u);
-    EXPECT_NE(entryPower[0], "power=0");
-    UseCfg(common + "WCDMA_TPUT_BAND = 8\r\nBand8 Subband = 2940\r\n");
-    quorsim::journal::Clear();
-    EXPECT_EQ(Run<CWcdmaTPutTuningV3Class>(), 0u) << code_;
-    EXPECT_EQ(FieldsOf("QUOR_3Grf_GainSelectFromPowerV3_r"), (std::vector<std::string>{"power=0"}));
-    // One request per path: antenna 1 for the main path, 2 for diversity.
+    // One received-power request per path: antenna 1 for the main path, 2 for diversity.
     const std::vector<std::string> rssi = FieldsOf("QUOR_3Grf_GetRssiV3_r");
     ASSERT_EQ(rssi.size(), 2u);
     EXPECT_NE(rssi[0].find(" antenna=1 "), std::string::npos) << rssi[0];
     EXPECT_NE(rssi[1].find(" antenna=2 "), std::string::npos) << rssi[1];
-}
-
-TEST_F(WcdmaTPutTuningTest, BandsOutsideTheTableAreSkipped) {
-    UseCfg(Cfg("0,1,20", {{1, "10700"}}));
-    ASSERT_EQ(Run<CWcdmaTPutTuningV3Class>(), 0u) << code_;
-    EXPECT_EQ(rfeq::HeldEntries(Id()).size(), 4u);
-    EXPECT_EQ(LinesWith("is no WCDMA band, skipped").size(), 2u);
-}
-
-// A channel of UARFCN 0 (the default list) is a channel like any other: the tester is asked
-// for it, 12 channels above, after the channel before it was captured. Band 1 has no downlink
-// there, so the tester's refusal fails the run as any channel outside the band does.
-TEST_F(WcdmaTPutTuningTest, AChannelOfZeroIsCaptured) {
-    UseCfg(Cfg("1", {{1, "10700,0"}}));
-    quorsim::journal::Clear();
+    UseCfg(common + "WCDMA_TPUT_BAND = 8\r\nBand8 Subband = 2940\r\n");
+    driver_testing::g_lines.clear();
     EXPECT_EQ(Run<CWcdmaTPutTuningV3Class>(), 1u);
-    EXPECT_EQ(code_, 5009);
-    EXPECT_EQ(FieldsOf("VANTIX_WCDMA_AGC_ChangeChannel_r"),
-              (std::vector<std::string>{"uarfcn=10712", "uarfcn=12"}));
-    EXPECT_EQ(Sent("QUOR_3Grf_GetIqDumpResultV3_r"), 2u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_FALSE(LinesWith("has no calibration information").empty());
+}
+
+TEST_F(WcdmaTPutTuningTest, ChannelsOfZeroAndBandsOutsideTheTableAreSkipped) {
+    UseCfg(Cfg("1,0,20", {{1, "0,10700,0"}}));
+    ASSERT_EQ(Run<CWcdmaTPutTuningV3Class>(), 0u) << code_;
+    const std::vector<WcdmaRfEqSubbandEntry> held = rfeq::HeldEntries(Id());
+    ASSERT_EQ(held.size(), 4u);
+    // The channel keeps its place in the list: sub-bands 2 and 3.
+    EXPECT_EQ(held[0].subbandIndex, 2);
+    EXPECT_EQ(held[1].subbandIndex, 3);
+    EXPECT_EQ(LinesWith("is no WCDMA band, skipped").size(), 2u);
 }
 
 TEST_F(WcdmaTPutTuningTest, WhatMakesTheTuningFail) {
@@ -381,6 +369,11 @@ TEST_F(WcdmaTPutTuningTest, WhatMakesTheTuningFail) {
          4001, "QUOR_3Grf_TriggerIqDumpModeV3_r ("},
         {"the generator refuses", [] { rfeq::SetGeneratorAnswer(7); }, 3000,
          "CRFEQGEN::RfEqGen() Excute Plenqor_GenRFEQ() failed. ret:(7)"},
+        {"a band the phone has no calibration information of",
+         [&] {
+             UseCfg(Cfg("1,3", {{1, "10700"}, {3, "10000"}}));
+         },
+         4004, "has no calibration information"},
         {"a channel the band does not have",
          [&] {
              UseCfg(Cfg("1", {{1, "10000"}}));

@@ -346,7 +346,7 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
          {"AclrNoiseDb = 3.5", "FetchFails = 2", "DelayPassByte = 1.5", "CurrentNoiseMa = -1",
           "Unknown = 1", "PsuFails = yes", "GcCalStatus = 256", "EtmCalStatus = -1",
           "DesenseNoPath1 = 2", "SmartCharInvalidBlank = -2", "SmartCharEtmErrors = 51",
-          "SmartCharBadIndex = 5", "SetEtFails = 0.5"}) {
+          "SmartCharBadIndex = 6", "SetEtFails = 0.5"}) {
         EXPECT_FALSE(
             quorsim::bench_file::Load(write(std::string("[EtDpd 0]\n") + bad + "\n"), &error))
             << bad;
