@@ -253,6 +253,7 @@ void CC2kNsftClass::ReadCaseOverrides(ConfigReader& reader, const std::string& s
         return cfg->KeyExists(section.c_str(), key.c_str()) &&
                cfg->ReadString(section.c_str(), key.c_str(), "default") != "default";
     };
+    // A set text that is no number is refused (mends a mistyped limit read silently as 0).
     const auto real = [&](const ConfigRow& row, double& field, const char* part = nullptr) {
         if (set(row, part)) {
             field = reader.Real(InSection(row, section.c_str()), part, field);
