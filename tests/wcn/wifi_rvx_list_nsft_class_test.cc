@@ -439,25 +439,15 @@ TEST_F(WifiRvxListOnBench, NoSignalMarkerEndsTheInstrumentsList) {
     EXPECT_EQ(wcn::WifiListTxBatches(Id()).size(), 1u);
 }
 
-// A channel listed twice in a case is two segments, and the first one's result is the one
-// filed: the first measurement of the test reads 5 dB high (20 dBm against the 18 dBm limit),
-// so the case fails although the channel's second segment read true.
-TEST_F(WifiRvxListOnBench, AChannelListedTwiceIsMeasuredTwiceAndItsFirstResultFiled) {
-    wcn::Knobs knobs;
-    knobs.wifiTxHighFirst = 1;
-    SetKnobs(knobs);
+// A channel listed twice in a case is refused when the CFG is read, naming the case and the
+// channel, before the adapter is opened.
+TEST_F(WifiRvxListOnBench, AChannelListedTwiceIsRefusedBeforeTheAdapterOpens) {
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36, 40, 36}, 0, 0.0));
-    EXPECT_EQ(Run(), 4000);
-    const auto batches = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(batches.size(), 1u);
-    ASSERT_EQ(batches[0].size(), 3u);
-    EXPECT_EQ(batches[0][0].channel, 36);
-    EXPECT_EQ(batches[0][2].channel, 36);
-    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 3u);
-    ASSERT_EQ(item_->TxResults().at(1).size(), 2u);
-    EXPECT_NEAR(item_->TxResults().at(1).at(36).outputPowerDbm, TruthPowerDbm(1, 36, 0) + 5.0,
-                1e-9);
-    EXPECT_NEAR(item_->TxResults().at(1).at(40).outputPowerDbm, TruthPowerDbm(1, 40, 0), 1e-9);
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_NE(Detail().find("WIFI TX Test Case_1"), std::string::npos) << Detail();
+    EXPECT_NE(Detail().find("value:36"), std::string::npos) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 0u);
+    EXPECT_TRUE(wcn::WifiListTxBatches(Id()).empty());
 }
 
 // A case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel): later in a batch it
