@@ -450,36 +450,32 @@ TEST_F(WifiRvxListOnBench, AChannelListedTwiceIsRefusedBeforeTheAdapterOpens) {
     EXPECT_TRUE(wcn::WifiListTxBatches(Id()).empty());
 }
 
-// A case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel): later in a batch it
-// is simply absent from the results; as the first case of a batch its batch runs, and the
-// filing then fails with 1002 and files nothing of it.
-TEST_F(WifiRvxListOnBench, ACaseWithoutSegmentsIsAbsentOrFailsTheFilingOfItsBatch) {
+// A case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel) is refused with
+// 1002 before its batch runs: later in the list, after the earlier batch ran and was filed; as
+// the first case, before anything runs.
+TEST_F(WifiRvxListOnBench, ACaseWithoutSegmentsIsRefusedBeforeItsBatchRuns) {
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", kTx20, 0, 0.0) +
            TxCase(2, "11AC", "5G", kTx20, 1, 0.0) + TxCase(3, "11AC", "5G", kTx15, 0, 0.0) +
            TxCase(4, "11AC", "5G", {1}, 0, 0.0));
-    ASSERT_EQ(Run(), 0) << Detail();
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_EQ(Detail(),
+              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
+              "Parameter: segment_index = 0 or segment_index > 40, value:0");
     const auto batches = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].size(), 40u);
-    EXPECT_EQ(batches[1].size(), 15u);
-    EXPECT_EQ(item_->TxResults().size(), 3u);
-    EXPECT_EQ(item_->TxResults().count(4), 0u);
-    EXPECT_TRUE(LinesWith("Error Parameter").empty());
+    EXPECT_EQ(item_->TxResults().size(), 2u);
+    EXPECT_EQ(item_->TxResults().count(3), 0u);
 
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", {1}, 0, 0.0) +
            TxCase(2, "11AC", "5G", {36, 40}, 0, 0.0));
     FreshBench(0.0);
     EXPECT_EQ(Run(), 1002);
-    EXPECT_EQ(Detail(),
-              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
-              "Parameter: segment_index = 0 or segment_index > 40, value:0");
-    // The filing's own line, then the failure's, which carries the detail.
+    // The refusal's own line, then the failure's, which carries the detail.
     EXPECT_EQ(LinesWith("Error Parameter: segment_index = 0").size(), 2u);
     EXPECT_EQ(LinesWith("segment_index = 0 or").size(), 1u);
-    const auto ran = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(ran.size(), 1u);
-    EXPECT_EQ(ran[0].size(), 2u);
-    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 2u);
+    EXPECT_TRUE(wcn::WifiListTxBatches(Id()).empty());
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 0u);
     EXPECT_TRUE(item_->TxResults().empty());
     EXPECT_EQ(
         Order({"SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"}),
