@@ -472,7 +472,7 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));  // the flow closes the WiFi it opened
 
     Fresh();
     wcn::SetWifiOlderOpen(Id(), false);
@@ -959,7 +959,7 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     wcn::SetWifiOlderOpen(Id(), false);
     wcn::SetHeaterTemperatureC(Id(), 45.0);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));  // the flow closes the WiFi it opened
 
     // An RVX phone at 30 degrees, WiFi closed, hearing the instrument.
     const auto rvxPhone = [&] {
