@@ -576,8 +576,14 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     // A probe that fails otherwise than by its error status ends the flow, WiFi closed.
     try {
         facts.rvx = ProbeWifiChip(handle);
-    } catch (const CQuorErrorStatus&) {
-        // Reported by the probe; the older command set's calibration runs.
+    } catch (const CQuorErrorStatus& failed) {
+        // Reported by the probe. Only a chip that cannot tell its version runs the older
+        // command set's calibration; any later failure ends the flow (mends a calibration run
+        // on a chip in an unknown mode).
+        if (failed.GetCode() != 4004) {
+            close();
+            throw;
+        }
         facts.rvx = false;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
         close();

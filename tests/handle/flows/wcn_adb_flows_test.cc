@@ -421,5 +421,29 @@ TEST_F(WcnAdbFlowTest, AFailedChipQueryFallsBackToTheOlderSetAndAFailedOpenFails
     EXPECT_EQ(driver_testing::g_statuses.back().item, "WIFI NSFT Traditional");
 }
 
+// A probe that fails after the chip answered (the MCR32 read, the test mode) ends the flow with
+// its 4001: no command set's calibration runs on a chip in an unknown mode, and the WiFi the
+// flow opened is closed.
+TEST_F(WcnAdbFlowTest, AProbeFailureOtherThanTheChipQueryEndsTheFlow) {
+    UseCfg(PowerCalCfg(""));
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
+    for (const char* call : {"SP_QUOR_WiFi_readMCR32_r", "SP_QUOR_WiFi_setTestMode_r"}) {
+        SCOPED_TRACE(call);
+        ClearSeen();
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.handle = Id();
+        spec.result = 6;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(PowerCal(), 4001);
+        EXPECT_EQ(detail_, ErrorDetailCommand(call, 6));
+        EXPECT_EQ(LinesWith("Run WIFIBEXOQUOR Power Calibration").size(), 0u);
+        EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 10) << "nothing was calibrated";
+        EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    }
+    quorsim::failures::Clear();
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
