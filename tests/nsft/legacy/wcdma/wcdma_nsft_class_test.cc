@@ -510,6 +510,24 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
     EXPECT_EQ(Sent("QUOR_3Grf_NSFT_StartEx_r"), 0u);
 }
 
+// A case's limit text "default" keeps the common value and a number replaces it for that case
+// only; the PRACH test parameters are the common section's alone. A missing RX gain takes the
+// RXD gain of its mode.
+TEST_F(WcdmaNsftClassTest, CaseOverridesAndTheirDefaults) {
+    Run(TwoCaseCfg("PRACH Test Cell Power (dBm) = -60\r\n",
+                   "ACLR 5M (dB) = default\r\nPRACH Test Cell Power (dBm) = -40\r\n",
+                   "ACLR 5M (dB) = -40\r\n") +
+        "[WCDMA RSSI/LNA table]\r\nWCDMA_RXD_GAIN_FOR_HIGH_MODE = 33\r\n"
+        "WCDMA_RX_GAIN_FOR_LOW_MODE = -7\r\n");
+    EXPECT_EQ(item_->Limits(0).aclr5, -33.0);
+    EXPECT_EQ(item_->Limits(1).aclr5, -40.0);
+    EXPECT_EQ(item_->Limits(0).prachCellDbm, -60.0);
+    EXPECT_EQ(item_->Limits(1).prachCellDbm, -60.0);
+    EXPECT_EQ(item_->GetLnaModeRxdGain(0, 0), 33.0);
+    EXPECT_EQ(item_->GetLnaModeRxdGain(0, 1), 15.0);
+    EXPECT_EQ(item_->GetLnaModeRxdGain(0, 2), -7.0);
+}
+
 // The BER limit, in the common settings and as a case's own: one that is no number is refused
 // naming its section before anything is sent; any number reaches the BER rows as their upper
 // limit, also below 0 or above 100.
