@@ -366,8 +366,10 @@ void CWifiCalRVXClass::StartWifiCalTxTest() {
             Log(m_handleId, "case_index = %d, DBDC_band = %d, wifi_ch_type = %d, PassDumpCR = %d",
                 static_cast<int>(c.case_index), static_cast<int>(m_dbdcBand),
                 static_cast<int>(c.channel_type), c.PassDumpCR ? 1 : 0);
-            if (m_chip.dbdcEnable && m_chip.version >= 6)
-                Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(band.bandwidthBit));
+            if (band.bandwidthReached) {
+                m_wifiBwBit = band.bandwidthBit;
+                Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(m_wifiBwBit));
+            }
             if (!band.passed) {
                 if (!band.message.empty())
                     LogError(m_handleId, "%s", band.message.c_str());

@@ -62,7 +62,7 @@ uint32_t CWifiCalRVXClass::CheckCaseBand(const char* method, int32_t caseBand, u
     const wifi::RvxCaseBand band =
         wifi::CheckRvxCaseBand(m_chip, m_bandTable, caseBand, static_cast<int32_t>(channelType),
                                static_cast<int32_t>(dbw));
-    if (m_chip.dbdcEnable && m_chip.version >= 6 && band.dbdcBand < 4) {
+    if (band.bandwidthReached) {
         m_wifiBwBit = band.bandwidthBit;
         Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(m_wifiBwBit));
     }

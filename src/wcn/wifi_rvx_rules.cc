@@ -89,8 +89,10 @@ RvxCaseBand CheckRvxCaseBand(const RvxChipFacts& chip, const RvxBandTable& table
         }
         return out;
     }
-    if (band >= kRvxBandCount)
+    if (band >= kRvxBandCount) {
+        out.bandwidthReached = true;
         return out;
+    }
     const RvxBandModeEntry& row = table[band];
     // A channel type beyond the mask's width can't be a set bit.
     const bool typeKnown = channelType >= 0 && channelType < 32;
@@ -99,6 +101,7 @@ RvxCaseBand CheckRvxCaseBand(const RvxChipFacts& chip, const RvxBandTable& table
         out.detail = "Invalid channel type";
         return out;
     }
+    out.bandwidthReached = true;
     if ((row.supportBW & (1u << out.bandwidthBit)) == 0) {
         out.passed = false;
         out.detail = "Invalid bandwidth";

@@ -53,6 +53,8 @@ uint32_t RvxBandwidthBit(int32_t dbw);
 struct RvxCaseBand {
     uint32_t dbdcBand = 0;
     uint32_t bandwidthBit = 0;
+    // The newer chip's rules reached the bandwidth (the channel type was not refused first).
+    bool bandwidthReached = false;
     bool passed = true;
     std::string message;
     std::string detail;
