@@ -506,8 +506,7 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
     m_condition = wifi_rvx_cal::TxConditionOf(m_common, c.ANT, c.channel_type);
     Log(m_handleId, "Wi-Fi TX ant_mimo =  ANT%d, Path = %d", static_cast<int>(m_condition.antMimo),
         static_cast<int>(m_condition.path));
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
-    Log(m_handleId, "wifi_freq_type = %d", static_cast<int>(m_freqType));
+    SetFreqType(channel, c.channel_type);
     const bool shared = m_multiDutMode == kSharedInstrumentMode;
     {
         AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
@@ -621,6 +620,13 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
     Log(m_handleId, "%s", measured.c_str());
     m_owner->AddReportLine(m_reportSection, measured);
     return result.outputPowerDbm;
+}
+
+// The frequency group of the condition's port and cable loss; a channel in no group keeps
+// the unknown group.
+void CWifiCalRVXClass::SetFreqType(uint32_t channel, uint32_t channelType) {
+    m_freqType = wifi::RvxFreqType(channel, channelType, wifi::kRvxUnknownFreqType);
+    Log(m_handleId, "wifi_freq_type = %d", static_cast<int>(m_freqType));
 }
 
 // The instrument port of the current condition in a direction (0 Tx, 1 Rx). The port is an

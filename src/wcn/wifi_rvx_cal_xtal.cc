@@ -112,7 +112,7 @@ void CWifiCalRVXClass::WIFI_TX_Start_Proc() {
     SetDumpCondition(false, channel, m_frequencyMHz);
     // The case check admits ANT 0 to 2 only, so every Tx start chooses its own antenna.
     m_condition = wifi_rvx_cal::TxConditionOf(m_common, c.ANT, c.channel_type);
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
+    SetFreqType(channel, c.channel_type);
     AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
     AskPort(0);
     Log(m_handleId, "ant_mimo = %d, Path = %d, carkit = %d, eRfPort = %d",
@@ -229,7 +229,7 @@ void CWifiCalRVXClass::WIFI_RX_Start_Proc() {
     m_condition.antMimo = antenna.antMimo;
     m_condition.path = antenna.path;
     m_condition.carkit = wifi_rvx_cal::TxConditionOf(m_common, c.ANT, c.channel_type).carkit;
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
+    SetFreqType(channel, c.channel_type);
     AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
     AskPort(1);
     Log(m_handleId, "eRfPort = %d", m_eRfPort);
