@@ -561,6 +561,20 @@ TEST_F(WifiRvxXtalRx, TheRxStartRefusesABandWithoutTheCasesChannelType) {
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 
+// A phone that sets up its own MIMO paths gets no path or channel command from the Rx start:
+// only its counters are reset and its reception started, per case.
+TEST_F(WifiRvxXtalRx, AMimoPhoneGetsNoPathOrChannelFromTheRxStart) {
+    UseLink(8.0, 8.0);
+    UseCfg(Common("Crystal Trim Type = 2\r\nDevice support MIMO = 1\r\n") + RxCases());
+    Run();
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetTxPathv2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetRxPathv2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCSetChannel_r"), 0u);
+    EXPECT_GE(Sent("SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r"),
+              Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"));
+}
+
 TEST_F(WifiRvxXtalRx, EachCallOfAPassingRxTrimFailedOnItsOwnFailsTheRun) {
     UseCfg(Common("Crystal Trim Type = 3\r\nCrystal External 32k Check = 1\r\n") + RxCases());
     ASSERT_EQ(Run(), 0) << Detail();
