@@ -223,7 +223,7 @@ void CWifiRVXNsftClass::ValidateCase(Direction, int32_t caseBand, int32_t channe
     const wifi::RvxCaseBand checked =
         wifi::CheckRvxCaseBand(m_chip, m_bandTable, caseBand, channelType, dbw);
     m_dbdcBand = checked.dbdcBand;
-    if (m_chip.dbdcEnable && m_chip.version >= 6)
+    if (checked.bandwidthReached)
         Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(checked.bandwidthBit));
     if (checked.passed)
         return;

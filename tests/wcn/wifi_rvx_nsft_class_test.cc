@@ -254,12 +254,14 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
 }
 
 // A 6 GHz case on band 0, which the chip's band table refuses, fails 1002 before any
-// channel; the adapter and WiFi are closed.
+// channel (and before its bandwidth bit is worked out); the adapter and WiFi are closed.
 TEST_F(WifiRvxOnBench, SixGigahertzOnBandZeroIsRefusedBeforeAnyChannel) {
     UseCfg(Common(0) + TxCase(1, "11AX", "6G", "37", 0, 0));
     quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
     EXPECT_EQ(Run(), 1002);
     EXPECT_EQ(Detail(), "Invalid channel type");
+    EXPECT_TRUE(LinesWith("Wifi_BW_bit").empty());
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCSetChannel_r"), 0u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 0u);
     EXPECT_EQ(
