@@ -266,7 +266,8 @@ void CWifiRVXNsftClass::PortSetUp(Direction direction, int32_t ant, int32_t chan
     AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
     m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
     WcnInstrumentLock lock(m_handleId, m_multiDutMode == kSharedInstrumentMode, m_errorStatus,
-                           Method());
+                           Method(), 5009,
+                           tx ? "VANTIX_Instrument_LOCK_r FAIL" : "VANTIX_Instrument_LOCK_r Fail");
     if (tx)
         Log(m_handleId, "Start to switch RF port and config cableloss...");
     m_portQuery = WifiRfPortRequest{};
