@@ -152,17 +152,22 @@ RvxTriggerKind RvxTrigger(int32_t testCondition, int32_t preamble) {
 }
 
 std::string RvxReportItemName(CaseDirection direction, int32_t channelType, int32_t testCondition,
-                              const std::string& rateName, const std::string& bwName) {
+                              const std::string& rateName, const std::string& bwName,
+                              WifiDialect dialect) {
     static const char* const kConditions[] = {"11B",  "11AG", "HT20", "HT40",
                                               "11AC", "11AX", "11BE"};
-    const char* band = channelType == 0 ? "2.4G" : channelType == 1 ? "5G" : "";
+    const bool list = dialect == WifiDialect::RvxList;
+    const char* band = channelType == 0 ? "2.4G" : channelType == 1 ? "5G" : list ? "6G" : "";
     const char* condition =
         testCondition >= 0 && testCondition < 7 ? kConditions[testCondition] : "";
     std::string name = direction == CaseDirection::Tx ? "WIFI_TX_" : "WIFI_RX_";
     name += std::string(band) + "_" + condition + "_" + rateName + "_" + bwName;
     constexpr size_t kMaxName = 63;
-    if (name.size() > kMaxName)
+    if (name.size() > kMaxName) {
+        if (!list)
+            return std::string();
         name.resize(kMaxName);
+    }
     return name;
 }
 

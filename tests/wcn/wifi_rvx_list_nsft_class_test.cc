@@ -614,6 +614,17 @@ TEST_F(WifiRvxListOnBench, ReportRowsCarryTheLimitsAndTheTruth) {
 // The chip decides the dual-band rules: a chip of the newer architecture runs without the band
 // mode and refuses a 5 GHz case on band 0 before its batch; a chip whose capability query
 // fails stops the Tx test with 4004, while its Rx test runs without dual-band concurrency.
+// List mode names a 6 GHz case's rows by its band, "6G".
+TEST_F(WifiRvxListOnBench, ASixGigahertzCasesRowsNameItsBand) {
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    driver_testing::g_rows.clear();
+    UseCfg(Common(1) + RxCase(2, "6G", {37}, -60.0, 0, 0.0));
+    Run();
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed("PER");
+    ASSERT_FALSE(rows.empty()) << Detail();
+    EXPECT_EQ(std::string(rows[0].rat).rfind("WIFI_RX_6G_", 0), 0u) << rows[0].rat;
+}
+
 TEST_F(WifiRvxListOnBench, TheChipsCapabilityDecidesTheDualBandRules) {
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.wifi.features = 0x7;  // the newer architecture: dual-band concurrency

@@ -249,10 +249,18 @@ TEST(WifiRvxReport, ItemNameOfBandStandardRateAndBandwidthTexts) {
               "WIFI_RX_5G_11AG_54M_BW20");
     EXPECT_EQ(RvxReportItemName(CaseDirection::Tx, 2, 6, "MCS13", "BW320"),
               "WIFI_TX__11BE_MCS13_BW320");
+    // A step-mode name that does not fit is left empty; list mode cuts it to 63 characters.
     const std::string longRate(80, 'R');
-    const std::string name = RvxReportItemName(CaseDirection::Tx, 1, 5, longRate, "BW80");
-    EXPECT_EQ(name.size(), 63u);
-    EXPECT_EQ(name.rfind("WIFI_TX_5G_11AX_RRR", 0), 0u);
+    EXPECT_EQ(RvxReportItemName(CaseDirection::Tx, 1, 5, longRate, "BW80"), "");
+    const std::string cut =
+        RvxReportItemName(CaseDirection::Tx, 1, 5, longRate, "BW80", WifiDialect::RvxList);
+    EXPECT_EQ(cut.size(), 63u);
+    EXPECT_EQ(cut.rfind("WIFI_TX_5G_11AX_RRR", 0), 0u);
+    const std::string fits(63 - std::string("WIFI_RX_5G_11AX__BW80").size(), 'R');
+    EXPECT_EQ(RvxReportItemName(CaseDirection::Rx, 1, 5, fits, "BW80").size(), 63u);
+    // List mode names the 6 GHz band.
+    EXPECT_EQ(RvxReportItemName(CaseDirection::Rx, 2, 6, "MCS13", "BW320", WifiDialect::RvxList),
+              "WIFI_RX_6G_11BE_MCS13_BW320");
 }
 
 std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& head) {
