@@ -180,8 +180,7 @@ TEST_F(MmrfEtDpdCommonTest, ARouteTheRouteWordCannotHoldOrNoNumberIsRefusedNamin
     const char* const values[] = {"3,65536", "3,-1", "3,x"};
     for (const char* value : values) {
         SCOPED_TRACE(value);
-        UseCfg(std::string("[NR DPD Route]\nBW0_DPDK_ROUTE = 7\nBW3_DPDK_ROUTE = ") + value +
-               "\n");
+        UseCfg(std::string("[NR DPD Route]\nBW0_DPDK_ROUTE = 7\nBW3_DPDK_ROUTE = ") + value + "\n");
         ProbeV9Item item(Handle(), id_, kNr, true);
         item.readRoutes = true;
         const Outcome outcome = Run(item);
