@@ -278,9 +278,11 @@ void CMmrfEtCalibrationV8::StartCalibration() {
         const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V8_r(
             static_cast<int>(id), m_startCalTimeoutMs, &request, &list, &confirm);
         m_startCmdSucceeded = result == 0;
-        // The confirm is judged also after a failed command, whose zeroed confirm then names the
-        // failure in the confirm's own words.
-        HandleStartFacCalCnf(confirm);
+        // A failed command's zeroed confirm is not judged: it would replace the command's own
+        // failure by an empty status.
+        if (m_startCmdSucceeded) {
+            HandleStartFacCalCnf(confirm);
+        }
         if (m_getEtCalLogSupported) {
             GetEtCalibrationLog();
         }

@@ -346,9 +346,9 @@ TEST_F(MmrfEtV8RunTest, BenchRefusalsAndBadSectionsFailWithTheirCodes) {
     ExpectTheResultsOfTheTruth(0.0);
 }
 
-// A start command that fails logs its own failure with the phone's error text; its zeroed
-// confirm is then judged like any other and names the failure, and the log is still fetched.
-TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
+// A start command that fails stays the run's cause, with the phone's error text; its zeroed
+// confirm is not judged, and the log is still fetched.
+TEST_F(MmrfEtV8RunTest, AFailedStartCommandKeepsItsOwnFailureAndStillFetchesTheLog) {
     quorsim::FailureSpec spec;
     spec.function = "QUOR_MMRf_StartEtFacCal_V8_r";
     spec.result = 7;
@@ -358,8 +358,8 @@ TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001u);
     EXPECT_EQ(detail_,
-              "QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_, err_num: 0, "
-              "rat_idx: 0");
+              "Command:QUOR_MMRf_StartEtFacCal_V8_r, ReturnCode:7, Error String: the phone did "
+              "not answer");
     const auto lines = log.TextsOf(id_);
     const auto count = [&](const std::string& text) {
         return std::count(lines.begin(), lines.end(), text);
@@ -367,10 +367,9 @@ TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
     EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V8_r, ReturnCode:7, Error String: the phone "
                     "did not answer"),
               1);
-    EXPECT_EQ(count("QUORCalibrationLibrary::CMmrfEtCalibrationV8::HandleStartFacCalCnf() DUT - "
-                    "Execute command fail(QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: "
-                    "MMET_TEST_ET_CAL_, err_num: 0, rat_idx: 0)"),
-              1);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("HandleStartFacCalCnf"), std::string::npos) << line;
+    }
     bool logged = false;
     for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {
         logged = logged || e.kind == 'L';
@@ -399,10 +398,9 @@ TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
             EXPECT_EQ(code_, 4001u) << detail_;
         }
         if (call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
-            // The zeroed confirm of the failed command is judged like any other.
-            EXPECT_EQ(detail_,
-                      "QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_, err_num: 0, "
-                      "rat_idx: 0");
+            // The failed command stays the cause: its zeroed confirm is not judged.
+            EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
+            EXPECT_NE(detail_.find("QUOR_MMRf_StartEtFacCal_V8_r"), std::string::npos) << detail_;
             // The log is still fetched after a failed start.
             bool logged = false;
             for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {

@@ -378,7 +378,7 @@ TEST_F(MmrfEtV9RunTest, AFailedStartPrintsItsSixtyEntriesAndFailsAfterBothLogs) 
     EXPECT_FALSE(AnySectionWritten());
 }
 
-TEST_F(MmrfEtV9RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirmAfterBothLogs) {
+TEST_F(MmrfEtV9RunTest, AFailedStartCommandKeepsItsOwnFailureAndStillAsksBothLogs) {
     quorsim::FailureSpec spec;
     spec.function = "QUOR_MMRf_StartEtFacCal_V9_r";
     spec.result = 7;
@@ -393,13 +393,12 @@ TEST_F(MmrfEtV9RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirmAfterBothLo
     };
     // The command's own line names it and its code only: no error text is fetched.
     EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V9_r, ReturnCode:7"), 1);
-    // Its zeroed confirm is then judged like any other.
-    EXPECT_EQ(count("QUORCalibrationLibrary::CMmrfEtCalibrationV9::HandleStartFacCalCnf() DUT - "
-                    "Execute command fail(QUOR_MMRf_StartEtFacCal_V9_r(), status_msg: "
-                    "MMET_TEST_ET_CAL_, err_num: 0, rat_idx: 0)"),
-              1);
+    // Its zeroed confirm is not judged (the expend log the phone refuses then names the run's
+    // failure).
+    EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("the phone did not answer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("HandleStartFacCalCnf"), std::string::npos) << line;
     }
     // Both logs are still asked for; the phone, which calibrated nothing, refuses the expend
     // log, and nothing is read or written.
