@@ -406,9 +406,10 @@ void CMmrfEtCalibrationV8::WriteToFile(TIniFile* calDataFile) {
     size_t blkStart = 0;
     for (const EtV8BwInfo& info : m_bwInfo) {
         const std::string section = FormatEtSectionName(info);
-        // Every kind written must hold the bandwidth's blocks, not only the fac-cal info.
+        // The fac-cal info must hold the bandwidth's blocks; every other kind written must too,
+        // or its keys would be read from past its records.
         for (unsigned k = 1; k < kMmrfEtV8Kinds; ++k) {
-            if ((bitmap >> k & 1u) != 0 && m_data[k].size() < blkStart + info.blkNum) {
+            if ((k == 1 || (bitmap >> k & 1u) != 0) && m_data[k].size() < blkStart + info.blkNum) {
                 const std::string text = "CMmrfEtCalibrationV8::WriteToFile() size(" +
                                          std::to_string(blkStart + info.blkNum) + ") exceeds " +
                                          std::to_string(m_data[k].size());

@@ -378,6 +378,17 @@ TEST_F(MmrfEtV8RunTest, AFailedStartCommandKeepsItsOwnFailureAndStillFetchesTheL
     EXPECT_FALSE(AnySectionWritten());
 }
 
+TEST_F(MmrfEtV8RunTest, AGetBitmapWithoutTheFacCalInfoFailsTheFiling) {
+    // The fac-cal info gives the count of every bandwidth's blocks on filing: a phone that
+    // returns none has the first bandwidth's two blocks refused.
+    truth_.getBitmap = 0x3C;
+    UsePhone();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000u);
+    EXPECT_EQ(detail_, "CMmrfEtCalibrationV8::WriteToFile() size(2) exceeds 0");
+    EXPECT_FALSE(AnySectionWritten());
+}
+
 // The item as its flows see it: status codes, display name and the statuses' RAT.
 class EtV8Face : public CMmrfEtCalibrationV8 {
   public:
