@@ -621,6 +621,39 @@ TEST_F(MmrfEtV9RunTest, OperatorBitmapsThatAskForRecordsNeverReadFail) {
     }
 }
 
+// The item as its flows see it: status codes, display name and the statuses' RAT.
+class EtV9Face : public CMmrfEtCalibrationV9 {
+  public:
+    using CMmrfEtCalibrationV9::CMmrfEtCalibrationV9;
+    using CMmrfEtCalibrationV9::m_displayName;
+    using CMmrfEtCalibrationV9::m_endStatusCode;
+    using CMmrfEtCalibrationV9::m_startStatusCode;
+};
+
+TEST_F(MmrfEtV9RunTest, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
+    struct Case {
+        uint16_t rat;
+        int start;
+        int end;
+        const char* name;
+        E_RAT_INDEX_T statusRat;
+    };
+    const Case cases[] = {
+        {16, 3232, 3233, "[LTE ET]", RAT_INDEX_LTE},
+        {32, 7500, 7501, "[NR ET]", RAT_INDEX_NR},
+        // Any other code: the LTE status codes, but the NR name and status RAT.
+        {20, 3232, 3233, "[NR ET]", RAT_INDEX_NR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        EtV9Face item(Handle(), id_, c.rat);
+        EXPECT_EQ(static_cast<int>(item.m_startStatusCode), c.start);
+        EXPECT_EQ(static_cast<int>(item.m_endStatusCode), c.end);
+        EXPECT_STREQ(item.m_displayName, c.name);
+        EXPECT_EQ(item.ErrorStatus().GetRat(), c.statusRat);
+    }
+}
+
 TEST_F(MmrfEtV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     // The calibration log only prints: its failure ends the printing, never the run.
