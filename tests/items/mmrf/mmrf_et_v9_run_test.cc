@@ -621,6 +621,41 @@ TEST_F(MmrfEtV9RunTest, OperatorBitmapsThatAskForRecordsNeverReadFail) {
     }
 }
 
+TEST_F(MmrfEtV9RunTest, TheStartControlWordTakesTheInitModeAndTheWaterfallShare) {
+    struct Case {
+        const char* name;
+        int configured;  // the run's "Performance check switch"
+        bool shared;     // LTE_NR_ET_WATERFALL_SHARE = 1
+        bool initMode;
+        unsigned control;  // the start request's
+    };
+    const Case cases[] = {
+        // Outside an init event bits 2 and 3 are cleared, whatever the file says.
+        {"no init event", 15, true, false, 0x3},
+        {"init event, shared", 0, true, true, 0xC},
+        {"init event, not shared", 4, false, true, 0x8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // kCfg ends inside the run's ET section.
+        UseCfg(std::string(kCfg) + "Performance check switch = " + std::to_string(c.configured) +
+               "\n[ET Common]\nLTE_NR_ET_WATERFALL_SHARE = " + (c.shared ? "1" : "0") + "\n");
+        quorsim::journal::Clear();
+        CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        item.m_etDpdInitMode = c.initMode;
+        ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetDetail();
+        std::vector<std::string> controls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_StartEtFacCal_V9_r") {
+                controls.push_back(entry.fields.substr(entry.fields.find("control=")));
+            }
+        }
+        EXPECT_EQ(controls, (std::vector<std::string>{"control=" + std::to_string(c.control)}));
+    }
+}
+
 // The item as its flows see it: status codes, display name and the statuses' RAT.
 class EtV9Face : public CMmrfEtCalibrationV9 {
   public:
