@@ -356,6 +356,51 @@ TEST_F(MmrfEtV9RunTest, ThePhonesRefusalsEndTheRun) {
     }
 }
 
+TEST_F(MmrfEtV9RunTest, AMissingInitialSectionFailsUnlessOnlyTheBandwidthRecordsAreSent) {
+    // The INI lacks the first bandwidth's section; the others are there.
+    const auto withoutFirst = [&] {
+        std::string ini;
+        for (size_t i = 1; i < kBandwidths.size(); ++i) {
+            ini += SectionText(kBandwidths[i].section, CalSetting({}, kBandwidths[i].blocks));
+        }
+        UseIni(ini);
+    };
+    {
+        SCOPED_TRACE("SET bitmap 0x801");
+        withoutFirst();
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 2000u);
+        EXPECT_NE(detail_.find("LTE BAND1 CID1 BW0 ET"), std::string::npos) << detail_;
+        const auto lines = log.TextsOf(id_);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             std::string("ET section: [LTE BAND1 CID1 BW0 ET] doesn't exist")),
+                  1);
+        EXPECT_TRUE(Exchanges('S').empty());
+        EXPECT_TRUE(Exchanges('C').empty());
+        EXPECT_FALSE(AnySectionWritten());
+    }
+    {
+        SCOPED_TRACE("SET bitmap 1");
+        TearDown();
+        SetUp();
+        truth_.access[0] = 0x1;
+        UsePhone();
+        withoutFirst();
+        testing_support::CapturedLog log;
+        // Only the bandwidth records go to the phone: the missing section is only logged.
+        EXPECT_EQ(Run(), 0u) << detail_;
+        const auto lines = log.TextsOf(id_);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             std::string("ET section: [LTE BAND1 CID1 BW0 ET] doesn't exist")),
+                  1);
+        const auto sets = Exchanges('S');
+        ASSERT_FALSE(sets.empty());
+        EXPECT_EQ(sets[0].bitmap, 1u);
+        EXPECT_EQ(sets[0].count, kBandwidths.size());
+    }
+}
+
 TEST_F(MmrfEtV9RunTest, AFailedStartPrintsItsSixtyEntriesAndFailsAfterBothLogs) {
     truth_.knobs.startStatus = "PA_GAIN_FAIL";
     truth_.knobs.startErrNum = 70;
