@@ -356,6 +356,24 @@ TEST_F(MmrfEtV9RunTest, ThePhonesRefusalsEndTheRun) {
     }
 }
 
+TEST_F(MmrfEtV9RunTest, TheCalibrationLogNamesEachBandwidthOnceItsBlocksAreAsked) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << detail_;
+    std::vector<std::string> named;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind("index = ", 0) == 0) {
+            named.push_back(line);
+        }
+    }
+    // Two-block 20 MHz, then two-block 100 MHz and one-block band 3 in a second request.
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "index = 0, total_blk_num = 2, currBlkNum = 2",
+                         "index = 1, total_blk_num = 2, currBlkNum = 2",
+                         "index = 2, total_blk_num = 1, currBlkNum = 3",
+                     }));
+    EXPECT_EQ(Exchanges('L').size(), 2u);
+}
+
 TEST_F(MmrfEtV9RunTest, AMissingInitialSectionFailsUnlessOnlyTheBandwidthRecordsAreSent) {
     // The INI lacks the first bandwidth's section; the others are there.
     const auto withoutFirst = [&] {
