@@ -325,8 +325,11 @@ void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
             request.entries[e].compRoute = info.compRoute;
             request.entries[e].blockIdx = blocks[e].block;
             request.entries[e].bwBoundaryKhz = info.bwBoundaryKhz;
-            Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
-                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+            // One line per bandwidth of the request, once its blocks are in.
+            if (e + 1 == blocks.size() || blocks[e + 1].bandwidth != blocks[e].bandwidth) {
+                Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
+                    static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+            }
         }
         MmrfEtV8LogCnf confirm{};
         std::memset(log.get(), 0, sizeof *log);

@@ -254,6 +254,24 @@ TEST_F(MmrfEtV8RunTest, NineBandwidthsTravelInCommandsOfEightAndOne) {
     EXPECT_EQ(Key("LTE BAND1 CID18 BW0 ET", "Calibration Idx"), "18");
 }
 
+TEST_F(MmrfEtV8RunTest, TheCalibrationLogNamesEachBandwidthOnceItsBlocksAreAsked) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::string> named;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind("index = ", 0) == 0) {
+            named.push_back(line);
+        }
+    }
+    // Requests of 2, 2 + 1 and 2 blocks.
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "index = 0, total_blk_num = 2, currBlkNum = 2",
+                         "index = 1, total_blk_num = 2, currBlkNum = 2",
+                         "index = 2, total_blk_num = 1, currBlkNum = 3",
+                         "index = 3, total_blk_num = 2, currBlkNum = 2",
+                     }));
+}
+
 TEST_F(MmrfEtV8RunTest, AFourBlockBandwidthsLogIsFetchedInThreeAndOne) {
     truth_.routes = {{etdpd::EtRat::kLte, 1, 3, {{4, 20000, true}}, {0.25, -0.5, 0.0, 0.5}}};
     UsePhone();
