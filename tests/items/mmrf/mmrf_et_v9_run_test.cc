@@ -649,6 +649,26 @@ TEST_F(MmrfEtV9RunTest, APhoneWithPurifiedTuningDataReadsTheTuningSections) {
     EXPECT_EQ(Key(kBandwidths[0].section + " Tuning Data", "EtCalDoneFlag"), "<none>");
 }
 
+TEST_F(MmrfEtV9RunTest, AnyOtherKindMovesTheParameterEntries) {
+    truth_.access[3] = 0xF001;  // the parameter GET reads more types than its SET carries
+    UsePhone();
+    ASSERT_EQ(Run(), 0u) << detail_;
+    CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+    try {
+        EXPECT_EQ(item.ReadFromTarget(TargetKind(5)), 0);
+        EXPECT_EQ(item.WriteToTarget(TargetKind(5)), 0);
+    } catch (const CQuorErrorStatus&) {
+        FAIL() << item.ErrorStatus().GetCode() << " " << item.ErrorStatus().GetDetail();
+    }
+    const auto gets = Exchanges('G');
+    const auto sets = Exchanges('S');
+    ASSERT_FALSE(gets.empty());
+    ASSERT_FALSE(sets.empty());
+    // The operator's commands come after the run's.
+    EXPECT_EQ(gets.back().bitmap, 0xF001u);
+    EXPECT_EQ(sets.back().bitmap, 0x7001u);
+}
+
 TEST_F(MmrfEtV9RunTest, OperatorBitmapsThatAskForRecordsNeverReadFail) {
     truth_.access[16] = 0x3001;  // the calibration-data GET also asks for the DPD LUT results
     truth_.access[13] = 0xC001;  // the tuning-data SET also carries the DPD LUT tuning
