@@ -233,8 +233,8 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u type=%u segments=%u", request->rat, request->etCalType,
-                                  request->segments);
+        fields += quorsim::Format(" rat=%u type=%u segments=%u control=%u", request->rat,
+                                  request->etCalType, request->segments, request->performanceCheck);
     }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {

@@ -30,10 +30,11 @@ bool CQuorGetMMRfDynamicMdBandInfoHelper::EnsureBandInfo() {
 
 bool CQuorGetMMRfDynamicMdBandInfoHelper::GetBandInfoById(uint32_t id, std::vector<uint8_t>* rows,
                                                           uint32_t* elementSize) {
-    if (!EnsureBandInfo()) {
+    // Mends an id the loaded lists lack escaping as a bare data-access code: no such list.
+    if (!EnsureBandInfo() || id >= kBandInfoIds || !HasKey(id)) {
         return false;
     }
-    *rows = GetValue<std::vector<uint8_t>>(id);  // throws for an id not loaded
+    *rows = GetValue<std::vector<uint8_t>>(id);
     *elementSize = kBandInfoElementSize[id];
     return true;
 }

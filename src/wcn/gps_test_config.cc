@@ -63,8 +63,8 @@ constexpr ConfigRow kCnrModeVariation{kC,          "CNR Mode CNR Variation",
 constexpr ConfigRow kCnrClockDrift{
     kC,          "CNR Clock Drift", kR,    "",
     -kAnyFinite, kAnyFinite,        "2.0", "the CNR-mode clock-drift limit (+/- the value)"};
-// Attempts = retries + 1, counted in 32 bits; below 0 no attempt would be made and the case
-// would pass untested.
+// Attempts = retries + 1, counted in 32 bits. Mends a negative value: no attempt would be made,
+// and every case would fail its checks on a result never measured.
 constexpr ConfigRow kRetry{
     kC, "Retry",        kI,  "",
     0,  kMaxRetryCount, "1", "extra attempts per case (a case is attempted at least once)"};

@@ -166,14 +166,14 @@ void CoTmsExchange::Judge(IItemHandle& owner, const char* section, int32_t coTms
             r.capId);
         Log(m_handleId, "[WIFI_AFC_Calibration_CNF] Status:%d AAC:%d CAP_ID:%d temperature:%f\n",
             c.status, c.aac, c.capId, static_cast<double>(c.temperatureC));
-        // The report line gives the phone's status; the verdict also asks the request's CAP ID.
-        const bool passed = AfcConfirmPasses(m_afcAccepted, r, c);
+        // The report line shows the check's own verdict (mends a PASS line on a failed check).
+        const bool passed = AfcConfirmPasses(m_afcAccepted, c);
         owner.AddReportLine(
             section,
             wifi::WifiText("[WIFI_AFC_Calibration_CNF] Status:%d AAC:%d CAP_ID:%d temperature:%f "
                            ",Check Result: %s",
                            c.status, c.aac, c.capId, static_cast<double>(c.temperatureC),
-                           c.status == 0 ? "PASS" : "FAIL"));
+                           passed ? "PASS" : "FAIL"));
         if (!passed) {
             const char* message =
                 "StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result";

@@ -133,10 +133,10 @@ WifiRxInstPara CoTmsRxSignal(const CoTmsSettings& s) {
     return p;
 }
 
-bool AfcConfirmPasses(bool requestAccepted, const WifiAfcCalibrationReq& request,
-                      const WifiAfcCalibrationCnf& confirm) {
+bool AfcConfirmPasses(bool requestAccepted, const WifiAfcCalibrationCnf& confirm) {
     // Mends a refused request passing on a confirm nobody wrote: it must have been accepted.
-    return requestAccepted && confirm.status == 0 && request.capId != 0;
+    // The phone's own CAP ID is judged, not the file's (mends a verdict on the configuration).
+    return requestAccepted && confirm.status == 0 && confirm.capId != 0;
 }
 
 bool C0C1ConfirmPasses(bool requestAccepted, const WifiC0C1CalibrationCnf& confirm) {

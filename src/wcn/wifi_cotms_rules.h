@@ -116,10 +116,9 @@ int32_t WholeDegrees(float temperatureC);
 // frequency (whole MHz), 11b at 11 Mbit/s or 11g at 54 Mbit/s, a plain signal.
 WifiRxInstPara CoTmsRxSignal(const CoTmsSettings& s);
 
-// The verdicts: the AFC passes on the phone's status 0 with a request whose CAP ID is not 0;
+// The verdicts: the AFC passes on the phone's status 0 with a CAP ID of its own that is not 0;
 // C0/C1 on status 0 with neither coefficient 0. Either needs its request accepted.
-bool AfcConfirmPasses(bool requestAccepted, const WifiAfcCalibrationReq& request,
-                      const WifiAfcCalibrationCnf& confirm);
+bool AfcConfirmPasses(bool requestAccepted, const WifiAfcCalibrationCnf& confirm);
 bool C0C1ConfirmPasses(bool requestAccepted, const WifiC0C1CalibrationCnf& confirm);
 
 }  // namespace wifi_cotms

@@ -323,8 +323,9 @@ bool CWifiNSFTClass::ReportRvxTxCheck(const wifi::OlderTxResults& results,
     wifi::TxCheckRows rows;
     rows.caseStarted = [&](const wifi::WifiTxTestCase& c) {
         current = &c;
-        const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Tx, c.channel_type,
-                                                         c.test_condition, c.rate_name, c.bw_name);
+        const std::string name =
+            wifi::RvxReportItemName(wifi::CaseDirection::Tx, c.channel_type, c.test_condition,
+                                    c.rate_name, c.bw_name, m_dialect);
         m_reportManager.SetProperty(kRowName, name.c_str());
         m_reportManager.SetProperty(kRowPath, c.ANT);
     };
@@ -396,8 +397,9 @@ void CWifiNSFTClass::StartRvxRxCaseRows(const wifi::WifiRxTestCase& c) {
         "WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
         c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(), c.vsg_power_level,
         c.ANT));
-    const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Rx, c.channel_type,
-                                                     c.test_condition, c.rate_name, c.bw_name);
+    const std::string name =
+        wifi::RvxReportItemName(wifi::CaseDirection::Rx, c.channel_type, c.test_condition,
+                                c.rate_name, c.bw_name, m_dialect);
     m_reportManager.SetProperty(kRowName, name.c_str());
     m_reportManager.SetProperty(kRowPath, c.ANT);
     Log(m_handleId, "Check test items of case %d", c.case_index);

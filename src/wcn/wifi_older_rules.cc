@@ -328,6 +328,8 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const bool nan = std::isnan(r.frequencyErrorPpm);
                 if (nan)
                     Note(out, "Here means channel_result.wifi_freq_error invalib");
+                // |tolerance| for the RVX checks too: mends the empty range (upper below lower)
+                // that a negative tolerance would fail every channel with.
                 const double tolerance = std::fabs(spec.freq_tolerance);
                 const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
                 fail(pass);

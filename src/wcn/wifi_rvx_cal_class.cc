@@ -366,8 +366,10 @@ void CWifiCalRVXClass::StartWifiCalTxTest() {
             Log(m_handleId, "case_index = %d, DBDC_band = %d, wifi_ch_type = %d, PassDumpCR = %d",
                 static_cast<int>(c.case_index), static_cast<int>(m_dbdcBand),
                 static_cast<int>(c.channel_type), c.PassDumpCR ? 1 : 0);
-            if (m_chip.dbdcEnable && m_chip.version >= 6)
-                Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(band.bandwidthBit));
+            if (band.bandwidthReached) {
+                m_wifiBwBit = band.bandwidthBit;
+                Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(m_wifiBwBit));
+            }
             if (!band.passed) {
                 if (!band.message.empty())
                     LogError(m_handleId, "%s", band.message.c_str());
@@ -504,8 +506,7 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
     m_condition = wifi_rvx_cal::TxConditionOf(m_common, c.ANT, c.channel_type);
     Log(m_handleId, "Wi-Fi TX ant_mimo =  ANT%d, Path = %d", static_cast<int>(m_condition.antMimo),
         static_cast<int>(m_condition.path));
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
-    Log(m_handleId, "wifi_freq_type = %d", static_cast<int>(m_freqType));
+    SetFreqType(channel, c.channel_type);
     const bool shared = m_multiDutMode == kSharedInstrumentMode;
     {
         AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
@@ -619,6 +620,13 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
     Log(m_handleId, "%s", measured.c_str());
     m_owner->AddReportLine(m_reportSection, measured);
     return result.outputPowerDbm;
+}
+
+// The frequency group of the condition's port and cable loss; a channel in no group keeps
+// the unknown group.
+void CWifiCalRVXClass::SetFreqType(uint32_t channel, uint32_t channelType) {
+    m_freqType = wifi::RvxFreqType(channel, channelType, wifi::kRvxUnknownFreqType);
+    Log(m_handleId, "wifi_freq_type = %d", static_cast<int>(m_freqType));
 }
 
 // The instrument port of the current condition in a direction (0 Tx, 1 Rx). The port is an

@@ -120,8 +120,9 @@ class CWifiCalRVXClass : public CWifiCalClass {
     // 4001 with the failure text and the answer when the command was refused.
     void Require(const char* method, QUOR_RESULT result, const char* failureText);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
-    // The instrument's port of the current condition, its switch and cable loss; the case's
-    // register writes.
+    // The condition's frequency group, the instrument's port, its switch and cable loss; the
+    // case's register writes.
+    void SetFreqType(uint32_t channel, uint32_t channelType);
     void AskPort(uint32_t direction);
     void SwitchPort(uint32_t direction);
     void WriteCaseRegisters(const char* method, const wifi_rvx_cal::WifiTxCalTestCase& c,

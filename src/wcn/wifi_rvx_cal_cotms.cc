@@ -231,7 +231,7 @@ void CWifiCalRVXClass::CoTmsTxCycle(int count, bool c0c1Series) {
     m_condition.antMimo = static_cast<uint32_t>(c.ANT);
     m_condition.path = static_cast<uint32_t>(c.ANT);
     m_condition.carkit = m_common.carkit[0][c.ANT == 1 ? 1 : 0];
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
+    SetFreqType(channel, c.channel_type);
     m_dbdcBand = static_cast<uint32_t>(c.DBDC_band);
     AskPort(0);
     Log(m_handleId, "carkit = %d, eRfPort = %d", m_condition.carkit, m_eRfPort);

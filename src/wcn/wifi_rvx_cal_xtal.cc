@@ -62,7 +62,7 @@ uint32_t CWifiCalRVXClass::CheckCaseBand(const char* method, int32_t caseBand, u
     const wifi::RvxCaseBand band =
         wifi::CheckRvxCaseBand(m_chip, m_bandTable, caseBand, static_cast<int32_t>(channelType),
                                static_cast<int32_t>(dbw));
-    if (m_chip.dbdcEnable && m_chip.version >= 6 && band.dbdcBand < 4) {
+    if (band.bandwidthReached) {
         m_wifiBwBit = band.bandwidthBit;
         Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(m_wifiBwBit));
     }
@@ -112,7 +112,7 @@ void CWifiCalRVXClass::WIFI_TX_Start_Proc() {
     SetDumpCondition(false, channel, m_frequencyMHz);
     // The case check admits ANT 0 to 2 only, so every Tx start chooses its own antenna.
     m_condition = wifi_rvx_cal::TxConditionOf(m_common, c.ANT, c.channel_type);
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
+    SetFreqType(channel, c.channel_type);
     AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
     AskPort(0);
     Log(m_handleId, "ant_mimo = %d, Path = %d, carkit = %d, eRfPort = %d",
@@ -229,7 +229,7 @@ void CWifiCalRVXClass::WIFI_RX_Start_Proc() {
     m_condition.antMimo = antenna.antMimo;
     m_condition.path = antenna.path;
     m_condition.carkit = wifi_rvx_cal::TxConditionOf(m_common, c.ANT, c.channel_type).carkit;
-    m_freqType = wifi::RvxFreqType(channel, c.channel_type, wifi::kRvxUnknownFreqType);
+    SetFreqType(channel, c.channel_type);
     AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
     AskPort(1);
     Log(m_handleId, "eRfPort = %d", m_eRfPort);

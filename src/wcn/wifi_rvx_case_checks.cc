@@ -150,6 +150,19 @@ RvxCaseVerdict CheckRvxCaseIn(const RvxCaseFacts& f, CaseDirection direction, Rv
         return Fail(Format("%s: incorrect ANT(%d)", s, f.ant),
                     ErrorDetailSectionKeywordValue(s, Keyword("incorrect ANT").c_str(), f.ant));
     }
+    if (mode != RvxItemMode::Calibration) {
+        // A test files one result per channel of a case: a channel listed twice would be
+        // measured twice and its second measurement dropped without a trace (mends a lost
+        // measurement).
+        for (size_t i = 0; i < f.channels.size() && f.channels[i] > 0; ++i) {
+            const auto first = f.channels.begin() + static_cast<long>(i);
+            if (std::find(f.channels.begin(), first, f.channels[i]) != first) {
+                return Fail(Format("%s: channel %d listed twice", s, f.channels[i]),
+                            ErrorDetailSectionKeywordValue(
+                                s, Keyword("channel listed twice").c_str(), f.channels[i]));
+            }
+        }
+    }
     return RvxCaseVerdict{};
 }
 

@@ -232,6 +232,12 @@ void CWifiRVXListNsftClass::RunBatches(const std::vector<Case>& cases, RunFn run
                 LogError(m_handleId, "%s", records.refusal->line.c_str());
                 Fail(1002, records.refusal->detail);
             }
+            if (records.phone.size() == planned) {
+                // Refused before its batch runs (mends a batch run for a case that files nothing).
+                const wifi::RvxListRefusal empty = wifi::RvxListSegmentIndexRefusal(0);
+                LogError(m_handleId, "%s", empty.line.c_str());
+                Fail(1002, empty.detail);
+            }
             if constexpr (std::is_same_v<Case, wifi::WifiRxTestCase>) {
                 if (c.ANT == 0 || c.ANT == 1)
                     Log(m_handleId, "Wi-Fi RX ant_mimo =  ANT%d", c.ANT);

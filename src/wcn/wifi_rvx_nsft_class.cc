@@ -223,7 +223,7 @@ void CWifiRVXNsftClass::ValidateCase(Direction, int32_t caseBand, int32_t channe
     const wifi::RvxCaseBand checked =
         wifi::CheckRvxCaseBand(m_chip, m_bandTable, caseBand, channelType, dbw);
     m_dbdcBand = checked.dbdcBand;
-    if (m_chip.dbdcEnable && m_chip.version >= 6)
+    if (checked.bandwidthReached)
         Log(m_handleId, "Wifi_BW_bit = %lu", static_cast<unsigned long>(checked.bandwidthBit));
     if (checked.passed)
         return;
@@ -266,7 +266,8 @@ void CWifiRVXNsftClass::PortSetUp(Direction direction, int32_t ant, int32_t chan
     AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
     m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
     WcnInstrumentLock lock(m_handleId, m_multiDutMode == kSharedInstrumentMode, m_errorStatus,
-                           Method());
+                           Method(), 5009,
+                           tx ? "VANTIX_Instrument_LOCK_r FAIL" : "VANTIX_Instrument_LOCK_r Fail");
     if (tx)
         Log(m_handleId, "Start to switch RF port and config cableloss...");
     m_portQuery = WifiRfPortRequest{};

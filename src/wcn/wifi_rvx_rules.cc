@@ -89,8 +89,10 @@ RvxCaseBand CheckRvxCaseBand(const RvxChipFacts& chip, const RvxBandTable& table
         }
         return out;
     }
-    if (band >= kRvxBandCount)
+    if (band >= kRvxBandCount) {
+        out.bandwidthReached = true;
         return out;
+    }
     const RvxBandModeEntry& row = table[band];
     // A channel type beyond the mask's width can't be a set bit.
     const bool typeKnown = channelType >= 0 && channelType < 32;
@@ -99,6 +101,7 @@ RvxCaseBand CheckRvxCaseBand(const RvxChipFacts& chip, const RvxBandTable& table
         out.detail = "Invalid channel type";
         return out;
     }
+    out.bandwidthReached = true;
     if ((row.supportBW & (1u << out.bandwidthBit)) == 0) {
         out.passed = false;
         out.detail = "Invalid bandwidth";
@@ -149,17 +152,22 @@ RvxTriggerKind RvxTrigger(int32_t testCondition, int32_t preamble) {
 }
 
 std::string RvxReportItemName(CaseDirection direction, int32_t channelType, int32_t testCondition,
-                              const std::string& rateName, const std::string& bwName) {
+                              const std::string& rateName, const std::string& bwName,
+                              WifiDialect dialect) {
     static const char* const kConditions[] = {"11B",  "11AG", "HT20", "HT40",
                                               "11AC", "11AX", "11BE"};
-    const char* band = channelType == 0 ? "2.4G" : channelType == 1 ? "5G" : "";
+    const bool list = dialect == WifiDialect::RvxList;
+    const char* band = channelType == 0 ? "2.4G" : channelType == 1 ? "5G" : list ? "6G" : "";
     const char* condition =
         testCondition >= 0 && testCondition < 7 ? kConditions[testCondition] : "";
     std::string name = direction == CaseDirection::Tx ? "WIFI_TX_" : "WIFI_RX_";
     name += std::string(band) + "_" + condition + "_" + rateName + "_" + bwName;
     constexpr size_t kMaxName = 63;
-    if (name.size() > kMaxName)
+    if (name.size() > kMaxName) {
+        if (!list)
+            return std::string();
         name.resize(kMaxName);
+    }
     return name;
 }
 

@@ -53,6 +53,8 @@ uint32_t RvxBandwidthBit(int32_t dbw);
 struct RvxCaseBand {
     uint32_t dbdcBand = 0;
     uint32_t bandwidthBit = 0;
+    // The newer chip's rules reached the bandwidth (the channel type was not refused first).
+    bool bandwidthReached = false;
     bool passed = true;
     std::string message;
     std::string detail;
@@ -85,11 +87,13 @@ RvxTbRuBlock MakeRvxTbRuBlock(const WifiTxTestCase& c);
 enum class RvxTriggerKind { None, HeTb, EhtTb };
 RvxTriggerKind RvxTrigger(int32_t testCondition, int32_t preamble);
 
-// The report's item name of a case: "WIFI_TX_" or "WIFI_RX_", the band ("2.4G", "5G", none
-// for 6 GHz), the standard's name, and the configured rate and bandwidth texts; at most 63
-// characters.
+// The report's item name of a case: "WIFI_TX_" or "WIFI_RX_", the band ("2.4G", "5G"; for
+// 6 GHz none in step mode, "6G" in list mode), the standard's name, and the configured rate and
+// bandwidth texts. A step-mode name longer than 63 characters is left empty; a list-mode name
+// is cut to 63.
 std::string RvxReportItemName(CaseDirection direction, int32_t channelType, int32_t testCondition,
-                              const std::string& rateName, const std::string& bwName);
+                              const std::string& rateName, const std::string& bwName,
+                              WifiDialect dialect = WifiDialect::RvxStep);
 
 // The instrument's Tx set-up of a case's channel at `index`.
 WifiTxInstPara RvxTxInstPara(const WifiTxTestCase& c, size_t index, uint32_t rfPort);

@@ -420,15 +420,20 @@ TEST_F(DynamicConfig, AnIdTheLoadedDataLacksIsThrownByTheMembersAndFalseAtTheGat
     EXPECT_EQ(Sent(kV9Count) + Sent(kV9Data), 0u);
 }
 
-// The band information: an id past the three loaded lists is thrown; a failed first load
-// answers false then and later, without a second load; each RAT has its own lists.
-TEST_F(DynamicConfig, BandInfoThrowsForAnAbsentIdAndKeepsEachRatApart) {
+// The band information: an id past the three loaded lists is no list (false, the out list
+// kept); a failed first load answers false then and later, without a second load; each RAT has
+// its own lists.
+TEST_F(DynamicConfig, BandInfoAnswersNoListForAnAbsentIdAndKeepsEachRatApart) {
     constexpr const char* kCount = "QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r";
     quorsim::dynamic::UseElvaPhone(Id());
     quorsim::dynamic::UseElvaNrRoutes(Id());
     std::vector<MMTST_TRX_BAND_INFO_T> duplex;
     ASSERT_TRUE(QueryLteDynamicMdBandInfo(Handle(), 0, &duplex));
-    EXPECT_THROW(QueryLteDynamicMdBandInfo(Handle(), 3, &duplex), int);
+    const size_t loaded = duplex.size();
+    bool absent = true;
+    EXPECT_NO_THROW(absent = QueryLteDynamicMdBandInfo(Handle(), 3, &duplex));
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(duplex.size(), loaded);
     EXPECT_EQ(Sent(kCount), 1u);
     // The NR lists are the NR phone's, by a query of their own.
     std::vector<MMTST_TRX_BAND_INFO_T> nr;

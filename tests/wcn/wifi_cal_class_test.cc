@@ -472,7 +472,7 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));  // the flow closes the WiFi it opened
 
     Fresh();
     wcn::SetWifiOlderOpen(Id(), false);
@@ -680,18 +680,37 @@ TEST_F(WifiCoTmsOnBench, RxModeFailures) {
     EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed"), 1u);
 }
 
-// The AFC is judged on the phone's status and the request's CAP ID: a CAP ID of 0 in the file
-// fails the check with 4000 although the phone's status, and the report line, say PASS; with
-// both switches off nothing is asked of the phone.
+// The AFC is judged on the phone's confirm, its status and its CAP ID, and the report line
+// shows that verdict: a CAP ID of 0 in the file passes on the phone's answer; a phone that
+// answers CAP ID 0 fails the check with 4000 and its line says FAIL. With both switches off
+// nothing is asked of the phone.
 TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 30.0);
+    const wcn::WifiTruth original = wcn::TruthOf(Id()).wifi;
+    ChangeTruth([](wcn::WifiTruth& w) {
+        w.c1Factory = 0;
+        w.c0Ppm = 0.0;
+    });
+    UseCfg(
+        Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 0\r\n"
+               "CenterFreq = 2437\r\ncap_id = 5\r\naac = 7\r\n"));
+    EXPECT_EQ(Run(9), 4000);
+    EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result"),
+              1u);
+    EXPECT_EQ(ReportLines("CAP_ID:0 temperature:30.000000 ,Check Result: FAIL").size(), 1u);
+
+    FreshCoTms();
+    ChangeTruth([&](wcn::WifiTruth& w) {
+        w.c1Factory = original.c1Factory;
+        w.c0Ppm = original.c0Ppm;
+    });
     UseRxLink(1.0, 0.0);
     wcn::SetHeaterTemperatureC(Id(), 30.0);
     UseCfg(
         Common("WIFICOTMS = 1\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 1\r\n"
                "CenterFreq = 2437\r\ncap_id = 0\r\naac = 7\r\nSamplePoint = 8\r\n"));
-    EXPECT_EQ(Run(9), 4000);
-    EXPECT_EQ(Logged("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST result"),
-              1u);
+    ASSERT_EQ(Run(9), 0) << Detail();
     // The test's first line names it in full.
     const std::string first = "QUORCalibrationLibrary::CWifiCalTestClass::StartTest";
     EXPECT_EQ(std::count_if(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
@@ -940,7 +959,7 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     wcn::SetWifiOlderOpen(Id(), false);
     wcn::SetHeaterTemperatureC(Id(), 45.0);
     EXPECT_EQ(flow(), 4000);
-    EXPECT_TRUE(wcn::WifiOlderOpen(Id()));  // a failed calibration leaves WiFi open
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));  // the flow closes the WiFi it opened
 
     // An RVX phone at 30 degrees, WiFi closed, hearing the instrument.
     const auto rvxPhone = [&] {

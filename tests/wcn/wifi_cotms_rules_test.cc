@@ -158,19 +158,17 @@ TEST(CoTmsRules, TheRxSignalIsMinus55DbmOfTheConfiguredStandard) {
     }
 }
 
-TEST(CoTmsRules, AConfirmPassesOnItsStatusAndTheRequestsCapId) {
-    WifiAfcCalibrationReq request{};
-    request.capId = 5;
-    WifiAfcCalibrationCnf afc{0, 7, 0, 30.0f};  // the phone's own CAP ID plays no part
-    EXPECT_TRUE(AfcConfirmPasses(true, request, afc));
-    EXPECT_FALSE(AfcConfirmPasses(false, request, afc));  // the request itself was refused
+// The AFC is judged on the phone's confirm: its status and its own CAP ID.
+TEST(CoTmsRules, AConfirmPassesOnItsStatusAndItsOwnCapId) {
+    WifiAfcCalibrationCnf afc{0, 7, 33, 30.0f};
+    EXPECT_TRUE(AfcConfirmPasses(true, afc));
+    EXPECT_FALSE(AfcConfirmPasses(false, afc));  // the request itself was refused
+    afc.capId = 0;
+    EXPECT_FALSE(AfcConfirmPasses(true, afc));
     afc.capId = 33;
-    request.capId = 0;
-    EXPECT_FALSE(AfcConfirmPasses(true, request, afc));
-    request.capId = 5;
     for (int32_t status : {kNotAnswered, 3}) {
         afc.status = status;
-        EXPECT_FALSE(AfcConfirmPasses(true, request, afc)) << status;
+        EXPECT_FALSE(AfcConfirmPasses(true, afc)) << status;
     }
 
     WifiC0C1CalibrationCnf c0c1{};

@@ -900,6 +900,24 @@ TEST_F(WifiRvxCalTxPower, ASharedInstrumentIsHeldPerSectionAndGivenBack) {
     quorsim::instrument::SetMultiDutTestMode(0);
 }
 
+// The bandwidth bit of a case is logged once its channel type is taken: a refused channel
+// type ends the case's rules before it.
+TEST_F(WifiRvxCalTxPower, TheBandwidthBitIsLoggedOnceTheChannelTypeIsTaken) {
+    UseLink(1.5, 1.5);
+    std::string wide = PowerCase(1, "2.4G", "1", 0);
+    wide.replace(wide.find("WIFI CBW = BW20"), 15, "WIFI CBW = BW40");
+    wide.replace(wide.find("WIFI DBW = BW20"), 15, "WIFI DBW = BW40");
+    UseCfg(Common() + wide + "DBDC band = 1\r\n");
+    ASSERT_EQ(Run(), 0) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+    EXPECT_EQ(LinesWith("Wifi_BW_bit = 1").size(), 1u);
+
+    driver_testing::g_lines.clear();
+    UseCfg(Common() + PowerCase(1, "6G", "1", 0));
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_STREQ(handle_->GetConnectivityOutcome().errorStatus.GetDetail(), "Invalid channel type");
+    EXPECT_TRUE(LinesWith("Wifi_BW_bit").empty());
+}
+
 TEST_F(WifiRvxCalTxPower, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
     UseLink(1.5, 1.5);
     UseCfg(Common("WIFI DNL Calibration = 1\r\n") + PowerCase(1, "2.4G", "1,6", 0) +

@@ -238,19 +238,33 @@ TEST_F(WifiRvxCoTms, ByRxThePhoneCalibratesOnTheInstrumentsSignal) {
     }
 }
 
-// The AFC is judged on the phone's status and the request's CAP ID: a CAP ID of 0 in the file
-// fails the check with 4000 and its message although the phone's status, and the report line,
-// say PASS.
-TEST_F(WifiRvxCoTms, ACapIdOfZeroFailsTheCheckThoughThePhonePasses) {
-    EXPECT_EQ(RunOn(kBenches[0], CoTms(1, "cap_id = 0\r\n")), 4000);
+// The AFC is judged on the phone's confirm, its status and its own CAP ID, and the report line
+// shows that verdict: a CAP ID of 0 in the file passes on the phone's answer; a phone that
+// answers CAP ID 0 fails the check with 4000 and its message, and its line says FAIL.
+TEST_F(WifiRvxCoTms, TheAfcIsJudgedOnThePhonesOwnCapId) {
+    EXPECT_EQ(RunOn(kBenches[0], CoTms(1, "cap_id = 0\r\n")), 0)
+        << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+    EXPECT_EQ(JournalledFields("SP_QUOR_WIFI_AFC_Calibration_r"),
+              (std::vector<std::string>{"timeout=30000 action=0 aac=7 capId=0"}));
+    std::vector<std::string> afc = ReportLines("[WIFI_AFC_Calibration_CNF] Status:0 ");
+    ASSERT_EQ(afc.size(), 1u);
+    EXPECT_NE(afc[0].find(",Check Result: PASS"), std::string::npos) << afc[0];
+
+    Fresh();
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.wifi.c1Factory = 0;
+    truth.wifi.c0Ppm = 0.0;
+    wcn::SetTruth(Id(), truth);
+    UseLink(0.0, 0.0);
+    csvMark_ = CsvLines().size();
+    UseCfg(CoTms(1));
+    EXPECT_EQ(Run(), 4000);
     EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetDetail(),
               std::string("StartCheck  WIFICOTMS_AFCTEST failed, please check WIFICOTMS_AFCTEST "
                           "result"));
-    EXPECT_EQ(JournalledFields("SP_QUOR_WIFI_AFC_Calibration_r"),
-              (std::vector<std::string>{"timeout=30000 action=0 aac=7 capId=0"}));
-    const std::vector<std::string> afc = ReportLines("[WIFI_AFC_Calibration_CNF] Status:0 ");
+    afc = ReportLines("[WIFI_AFC_Calibration_CNF] Status:0 AAC:7 CAP_ID:0 ");
     ASSERT_EQ(afc.size(), 1u);
-    EXPECT_NE(afc[0].find(",Check Result: PASS"), std::string::npos) << afc[0];
+    EXPECT_NE(afc[0].find(",Check Result: FAIL"), std::string::npos) << afc[0];
 }
 
 // What fails the calibration by Rx, what reaches the phone then, and that the adapter is

@@ -394,6 +394,8 @@ TEST_F(WifiRvxXtal, TheTxStartFollowsTheChipsRules) {
     EXPECT_NE(writes[0].find("selector=12 address=0x04A0 value=0x00000005"), std::string::npos)
         << writes[0];
     EXPECT_EQ(wcn::RfRegister(Id(), 0x12, 0x4A0), 5u);
+    // The frequency group of 2.4 GHz channel 6 chooses the port and the cable loss.
+    EXPECT_EQ(LinesWith("wifi_freq_type = 0").size(), 1u);
 }
 
 // The crystal-trim flow of an RVX chip runs the trim by Tx: passing, and failing (never a pass)
@@ -461,6 +463,11 @@ TEST_F(WifiRvxXtalRx, PerCaseThePhoneTrimsEachSetOnTheSignalItReceives) {
     EXPECT_NE(xo[1].find("mode=0 reserved=0 case=1 tolerance=100"), std::string::npos);
     EXPECT_EQ(LinesWith("pAXM.Freq = -25 ").size(), 1u);
     EXPECT_EQ(LinesWith("pBTM.Freq = 10 ").size(), 1u);
+    // Each case's frequency group: 2.4 GHz channel 1, then 5 GHz channel 36.
+    const std::vector<std::string> groups = LinesWith("wifi_freq_type = ");
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_NE(groups[0].find("wifi_freq_type = 0"), std::string::npos) << groups[0];
+    EXPECT_NE(groups[1].find("wifi_freq_type = 2"), std::string::npos) << groups[1];
     EXPECT_NEAR(wcn::XtalSetErrorPpm(Id(), false), -0.25, 1e-9);
     EXPECT_NEAR(wcn::XtalSetErrorPpm(Id(), true), 0.10, 1e-9);
     EXPECT_EQ(XtalRequests(), (std::vector<std::pair<int, long>>{{0, 0}, {2, 0}}));
@@ -552,6 +559,20 @@ TEST_F(WifiRvxXtalRx, TheRxStartRefusesABandWithoutTheCasesChannelType) {
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"), 0u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+}
+
+// A phone that sets up its own MIMO paths gets no path or channel command from the Rx start:
+// only its counters are reset and its reception started, per case.
+TEST_F(WifiRvxXtalRx, AMimoPhoneGetsNoPathOrChannelFromTheRxStart) {
+    UseLink(8.0, 8.0);
+    UseCfg(Common("Crystal Trim Type = 2\r\nDevice support MIMO = 1\r\n") + RxCases());
+    Run();
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetTxPathv2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetRxPathv2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCSetChannel_r"), 0u);
+    EXPECT_GE(Sent("SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r"),
+              Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"));
 }
 
 TEST_F(WifiRvxXtalRx, EachCallOfAPassingRxTrimFailedOnItsOwnFailsTheRun) {

@@ -236,5 +236,22 @@ TEST_P(RvxCasePass, ValuesNoRuleNamesPassInBothModes) {
 INSTANTIATE_TEST_SUITE_P(EachShape, RvxCasePass, ::testing::ValuesIn(kPassCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A channel listed twice in a Tx or Rx case is refused in step and list mode alike, naming
+// the case and the channel; the calibration's cases are not judged by it.
+TEST(RvxCaseChecks, AChannelListedTwiceIsRefusedInStepAndListMode) {
+    RvxCaseFacts facts = GoodEhtCase(9);
+    facts.channels = {36, 40, 36};
+    for (CaseDirection direction : {CaseDirection::Tx, CaseDirection::Rx}) {
+        for (RvxItemMode mode : {RvxItemMode::Step, RvxItemMode::List}) {
+            const wifi::RvxCaseVerdict verdict = CheckRvxCase(facts, direction, mode);
+            EXPECT_FALSE(verdict.passed);
+            EXPECT_NE(verdict.detail.find("Test Case_9]"), std::string::npos) << verdict.detail;
+            EXPECT_NE(verdict.detail.find("value:36"), std::string::npos) << verdict.detail;
+        }
+    }
+    facts.channels = {36, 40};
+    EXPECT_TRUE(CheckRvxCase(facts, CaseDirection::Tx, RvxItemMode::Step).passed);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -439,57 +439,43 @@ TEST_F(WifiRvxListOnBench, NoSignalMarkerEndsTheInstrumentsList) {
     EXPECT_EQ(wcn::WifiListTxBatches(Id()).size(), 1u);
 }
 
-// A channel listed twice in a case is two segments, and the first one's result is the one
-// filed: the first measurement of the test reads 5 dB high (20 dBm against the 18 dBm limit),
-// so the case fails although the channel's second segment read true.
-TEST_F(WifiRvxListOnBench, AChannelListedTwiceIsMeasuredTwiceAndItsFirstResultFiled) {
-    wcn::Knobs knobs;
-    knobs.wifiTxHighFirst = 1;
-    SetKnobs(knobs);
+// A channel listed twice in a case is refused when the CFG is read, naming the case and the
+// channel, before the adapter is opened.
+TEST_F(WifiRvxListOnBench, AChannelListedTwiceIsRefusedBeforeTheAdapterOpens) {
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36, 40, 36}, 0, 0.0));
-    EXPECT_EQ(Run(), 4000);
-    const auto batches = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(batches.size(), 1u);
-    ASSERT_EQ(batches[0].size(), 3u);
-    EXPECT_EQ(batches[0][0].channel, 36);
-    EXPECT_EQ(batches[0][2].channel, 36);
-    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 3u);
-    ASSERT_EQ(item_->TxResults().at(1).size(), 2u);
-    EXPECT_NEAR(item_->TxResults().at(1).at(36).outputPowerDbm, TruthPowerDbm(1, 36, 0) + 5.0,
-                1e-9);
-    EXPECT_NEAR(item_->TxResults().at(1).at(40).outputPowerDbm, TruthPowerDbm(1, 40, 0), 1e-9);
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_NE(Detail().find("WIFI TX Test Case_1"), std::string::npos) << Detail();
+    EXPECT_NE(Detail().find("value:36"), std::string::npos) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 0u);
+    EXPECT_TRUE(wcn::WifiListTxBatches(Id()).empty());
 }
 
-// A case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel): later in a batch it
-// is simply absent from the results; as the first case of a batch its batch runs, and the
-// filing then fails with 1002 and files nothing of it.
-TEST_F(WifiRvxListOnBench, ACaseWithoutSegmentsIsAbsentOrFailsTheFilingOfItsBatch) {
+// A case that gets no segment (the 5 GHz text "1" keeps no 5 GHz channel) is refused with
+// 1002 before its batch runs: later in the list, after the earlier batch ran and was filed; as
+// the first case, before anything runs.
+TEST_F(WifiRvxListOnBench, ACaseWithoutSegmentsIsRefusedBeforeItsBatchRuns) {
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", kTx20, 0, 0.0) +
            TxCase(2, "11AC", "5G", kTx20, 1, 0.0) + TxCase(3, "11AC", "5G", kTx15, 0, 0.0) +
            TxCase(4, "11AC", "5G", {1}, 0, 0.0));
-    ASSERT_EQ(Run(), 0) << Detail();
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_EQ(Detail(),
+              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
+              "Parameter: segment_index = 0 or segment_index > 40, value:0");
     const auto batches = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].size(), 40u);
-    EXPECT_EQ(batches[1].size(), 15u);
-    EXPECT_EQ(item_->TxResults().size(), 3u);
-    EXPECT_EQ(item_->TxResults().count(4), 0u);
-    EXPECT_TRUE(LinesWith("Error Parameter").empty());
+    EXPECT_EQ(item_->TxResults().size(), 2u);
+    EXPECT_EQ(item_->TxResults().count(3), 0u);
 
     UseCfg(Common(0) + TxCase(1, "11AC", "5G", {1}, 0, 0.0) +
            TxCase(2, "11AC", "5G", {36, 40}, 0, 0.0));
     FreshBench(0.0);
     EXPECT_EQ(Run(), 1002);
-    EXPECT_EQ(Detail(),
-              "Section:[segment_index = 0 || segment_index > MAX_LIST_SEGMENT], Keyword:Error "
-              "Parameter: segment_index = 0 or segment_index > 40, value:0");
-    // The filing's own line, then the failure's, which carries the detail.
+    // The refusal's own line, then the failure's, which carries the detail.
     EXPECT_EQ(LinesWith("Error Parameter: segment_index = 0").size(), 2u);
     EXPECT_EQ(LinesWith("segment_index = 0 or").size(), 1u);
-    const auto ran = wcn::WifiListTxBatches(Id());
-    ASSERT_EQ(ran.size(), 1u);
-    EXPECT_EQ(ran[0].size(), 2u);
-    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 2u);
+    EXPECT_TRUE(wcn::WifiListTxBatches(Id()).empty());
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_ListMode_TX_FetchResult_r"), 0u);
     EXPECT_TRUE(item_->TxResults().empty());
     EXPECT_EQ(
         Order({"SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"}),
@@ -628,6 +614,17 @@ TEST_F(WifiRvxListOnBench, ReportRowsCarryTheLimitsAndTheTruth) {
 // The chip decides the dual-band rules: a chip of the newer architecture runs without the band
 // mode and refuses a 5 GHz case on band 0 before its batch; a chip whose capability query
 // fails stops the Tx test with 4004, while its Rx test runs without dual-band concurrency.
+// List mode names a 6 GHz case's rows by its band, "6G".
+TEST_F(WifiRvxListOnBench, ASixGigahertzCasesRowsNameItsBand) {
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    driver_testing::g_rows.clear();
+    UseCfg(Common(1) + RxCase(2, "6G", {37}, -60.0, 0, 0.0));
+    Run();
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed("PER");
+    ASSERT_FALSE(rows.empty()) << Detail();
+    EXPECT_EQ(std::string(rows[0].rat).rfind("WIFI_RX_6G_", 0), 0u) << rows[0].rat;
+}
+
 TEST_F(WifiRvxListOnBench, TheChipsCapabilityDecidesTheDualBandRules) {
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.wifi.features = 0x7;  // the newer architecture: dual-band concurrency

@@ -254,12 +254,14 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
 }
 
 // A 6 GHz case on band 0, which the chip's band table refuses, fails 1002 before any
-// channel; the adapter and WiFi are closed.
+// channel (and before its bandwidth bit is worked out); the adapter and WiFi are closed.
 TEST_F(WifiRvxOnBench, SixGigahertzOnBandZeroIsRefusedBeforeAnyChannel) {
     UseCfg(Common(0) + TxCase(1, "11AX", "6G", "37", 0, 0));
     quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
     EXPECT_EQ(Run(), 1002);
     EXPECT_EQ(Detail(), "Invalid channel type");
+    EXPECT_TRUE(LinesWith("Wifi_BW_bit").empty());
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCSetChannel_r"), 0u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 0u);
     EXPECT_EQ(
@@ -795,15 +797,23 @@ TEST_F(WifiRvxOnBench, ModeTwoLockIsFreeAfterEveryWayOut) {
         quorsim::failures::Clear();
     }
     quorsim::ports::SetCarkitMode(false);
-    // A refused lock fails 5009 and is never released.
+    // A refused lock fails 5009 and is never released; the port set-up's and the measurement's
+    // refusals have their own details.
     quorsim::FailureSpec lockFails;
     lockFails.function = "VANTIX_Instrument_LOCK_r";
     lockFails.handle = Id();
     quorsim::failures::Inject(lockFails);
     quorsim::journal::Clear();
     EXPECT_EQ(Run(), 5009);
-    EXPECT_EQ(Detail(), "VANTIX_Instrument_LOCK_r Fail");
+    EXPECT_EQ(Detail(), "VANTIX_Instrument_LOCK_r FAIL");
     EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 0u);
+    lockFails.nthCall = 2;
+    quorsim::failures::Inject(lockFails);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 5009);
+    EXPECT_EQ(Detail(), "VANTIX_Instrument_LOCK_r Fail");
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 1u);
 }
 
 // Two DUTs share one instrument in multi-DUT mode 2, each on its own thread; both

@@ -91,18 +91,19 @@ TEST(WifiRvxCaseBand, VersionSixChipRefusesWhatTheBandTableLacks) {
         int32_t band, channelType, dbw;
         const char* detail;  // empty: passes
         uint32_t bit;
+        bool reached;  // the bandwidth step ran: a refused channel type ends the rules first
     };
     const Row rows[] = {
-        {0, 0, 0, "", 0},
-        {0, 1, 2, "", 2},
-        {0, 2, 0, "Invalid channel type", 0},
-        {1, 2, 5, "", 3},
-        {1, 0, 0, "Invalid channel type", 0},
-        {0, 1, 5, "Invalid bandwidth", 3},  // band 0 has no 160 MHz
-        {1, 2, 12, "Invalid bandwidth", 5},
-        {2, 0, 0, "Invalid channel type", 0},
-        {7, 0, 12, "", 5},  // a band beyond the table is not compared
-        {0, 0, 9, "", 0},   // an unknown bandwidth code takes bit 0
+        {0, 0, 0, "", 0, true},
+        {0, 1, 2, "", 2, true},
+        {0, 2, 0, "Invalid channel type", 0, false},
+        {1, 2, 5, "", 3, true},
+        {1, 0, 0, "Invalid channel type", 0, false},
+        {0, 1, 5, "Invalid bandwidth", 3, true},  // band 0 has no 160 MHz
+        {1, 2, 12, "Invalid bandwidth", 5, true},
+        {2, 0, 0, "Invalid channel type", 0, false},
+        {7, 0, 12, "", 5, true},  // a band beyond the table is not compared
+        {0, 0, 9, "", 0, true},   // an unknown bandwidth code takes bit 0
     };
     for (const Row& r : rows) {
         const RvxCaseBand out = CheckRvxCaseBand(chip, table, r.band, r.channelType, r.dbw);
@@ -111,6 +112,7 @@ TEST(WifiRvxCaseBand, VersionSixChipRefusesWhatTheBandTableLacks) {
         EXPECT_EQ(out.passed, std::string(r.detail).empty());
         EXPECT_EQ(out.detail, r.detail);
         EXPECT_EQ(out.bandwidthBit, r.bit);
+        EXPECT_EQ(out.bandwidthReached, r.reached);
         EXPECT_EQ(out.dbdcBand, static_cast<uint32_t>(r.band));
     }
 }
@@ -130,6 +132,7 @@ TEST(WifiRvxCaseBand, OlderDbdcChipChecksOnlyBandsZeroAndOne) {
     EXPECT_TRUE(CheckRvxCaseBand(chip, empty, 1, 2, 12).passed);
     EXPECT_TRUE(CheckRvxCaseBand(chip, empty, 2, 0, 0).passed);
     EXPECT_TRUE(CheckRvxCaseBand(chip, empty, 3, 1, 0).passed);
+    EXPECT_FALSE(CheckRvxCaseBand(chip, empty, 0, 0, 2).bandwidthReached);  // no bandwidth rule
 }
 
 TEST(WifiRvxCaseBand, WithoutDbdcEveryCaseRunsOnBandZeroUnchecked) {
@@ -137,6 +140,7 @@ TEST(WifiRvxCaseBand, WithoutDbdcEveryCaseRunsOnBandZeroUnchecked) {
     const RvxCaseBand out = CheckRvxCaseBand(chip, RvxBandTable{}, 3, 2, 12);
     EXPECT_TRUE(out.passed);
     EXPECT_EQ(out.dbdcBand, 0u);
+    EXPECT_FALSE(out.bandwidthReached);
 }
 
 TEST(WifiRvxAntenna, CarkitPathAndSwapOfEachAntennaChoice) {
@@ -245,10 +249,18 @@ TEST(WifiRvxReport, ItemNameOfBandStandardRateAndBandwidthTexts) {
               "WIFI_RX_5G_11AG_54M_BW20");
     EXPECT_EQ(RvxReportItemName(CaseDirection::Tx, 2, 6, "MCS13", "BW320"),
               "WIFI_TX__11BE_MCS13_BW320");
+    // A step-mode name that does not fit is left empty; list mode cuts it to 63 characters.
     const std::string longRate(80, 'R');
-    const std::string name = RvxReportItemName(CaseDirection::Tx, 1, 5, longRate, "BW80");
-    EXPECT_EQ(name.size(), 63u);
-    EXPECT_EQ(name.rfind("WIFI_TX_5G_11AX_RRR", 0), 0u);
+    EXPECT_EQ(RvxReportItemName(CaseDirection::Tx, 1, 5, longRate, "BW80"), "");
+    const std::string cut =
+        RvxReportItemName(CaseDirection::Tx, 1, 5, longRate, "BW80", WifiDialect::RvxList);
+    EXPECT_EQ(cut.size(), 63u);
+    EXPECT_EQ(cut.rfind("WIFI_TX_5G_11AX_RRR", 0), 0u);
+    const std::string fits(63 - std::string("WIFI_RX_5G_11AX__BW80").size(), 'R');
+    EXPECT_EQ(RvxReportItemName(CaseDirection::Rx, 1, 5, fits, "BW80").size(), 63u);
+    // List mode names the 6 GHz band.
+    EXPECT_EQ(RvxReportItemName(CaseDirection::Rx, 2, 6, "MCS13", "BW320", WifiDialect::RvxList),
+              "WIFI_RX_6G_11BE_MCS13_BW320");
 }
 
 std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& head) {

@@ -110,6 +110,35 @@ constexpr char kBtCrystalTrimFlow[] =
 constexpr char kBtPowerCalFlow[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunBT_PowerCal";
 
+// Airplane mode, when the flow switched it on, switched off again on the way out whatever the
+// way (mends a failed flow leaving the phone in airplane mode); on a failed way only logged,
+// so the flow's own error is what the run reports.
+class AirplaneModeScope {
+  public:
+    AirplaneModeScope(QUORCalibrationLibrary_HANDLE& handle, bool entered)
+        : m_handle(handle), m_entered(entered) {}
+    ~AirplaneModeScope() {
+        if (!m_entered)
+            return;
+        try {
+            LeaveAirplaneMode(m_handle);
+        } catch (...) {
+            Log(m_handle.GetHandleId(), "Leave airplane mode failed after a failed flow");
+        }
+    }
+    // The passing way: a refusal to leave is the flow's failure.
+    void Leave() {
+        if (!m_entered)
+            return;
+        m_entered = false;
+        LeaveAirplaneMode(m_handle);
+    }
+
+  private:
+    QUORCalibrationLibrary_HANDLE& m_handle;
+    bool m_entered;
+};
+
 // Bluetooth closed once, on the way out whatever the way (the item opened it).
 class BtCloser {
   public:
@@ -137,9 +166,7 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
                          nullptr);
     handle.ReportErrorStatus(info);
-    // Switched off again only on the passing way: a failed calibration leaves the phone in
-    // airplane mode.
-    const bool airplane = EnterAirplaneModeIfConfigured(handle);
+    AirplaneModeScope airplane(handle, EnterAirplaneModeIfConfigured(handle));
     Log(id, "Bluetooth_Cal_Type = %u", static_cast<unsigned>(calType));
     const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
     BtCloser closer(id);
@@ -160,8 +187,7 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
     closer.Close();
-    if (airplane)
-        LeaveAirplaneMode(handle);
+    airplane.Leave();
     return 0;
 }
 
@@ -485,9 +511,7 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
     if (!any) {
         return 0;
     }
-    // Switched off again only when every radio passed: a failure, bypassed or not, leaves the
-    // phone in airplane mode.
-    const bool airplane = EnterAirplaneModeIfConfigured(handle);
+    AirplaneModeScope airplane(handle, EnterAirplaneModeIfConfigured(handle));
     // Mends a bypassed status-code failure reporting an earlier run's error status as its own.
     outcome = ConnectivityOutcome{};
     for (const WcnNsftRow& row : WcnNsftRows()) {
@@ -514,9 +538,7 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
         }
         throw static_cast<E_QUORCalibrationLibrary_RESULT>(outcome.failed);
     }
-    if (airplane) {
-        LeaveAirplaneMode(handle);
-    }
+    airplane.Leave();
     return 0;
 }
 
@@ -535,9 +557,7 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                          nullptr);
     handle.ReportErrorStatus(info);
-    // Switched off again only on the passing way: a failed calibration leaves the phone in
-    // airplane mode.
-    const bool airplane = EnterAirplaneModeIfConfigured(handle);
+    AirplaneModeScope airplane(handle, EnterAirplaneModeIfConfigured(handle));
     CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                             nullptr);
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
@@ -553,15 +573,23 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     };
     WifiCalFacts facts;
     facts.wlanCalType = flow.wlanCalType;
-    // A probe that fails otherwise than by its error status leaves WiFi open.
+    // A probe that fails otherwise than by its error status ends the flow, WiFi closed.
     try {
         facts.rvx = ProbeWifiChip(handle);
-    } catch (const CQuorErrorStatus&) {
-        // Reported by the probe; the older command set's calibration runs.
+    } catch (const CQuorErrorStatus& failed) {
+        // Reported by the probe. Only a chip that cannot tell its version runs the older
+        // command set's calibration; any later failure ends the flow (mends a calibration run
+        // on a chip in an unknown mode).
+        if (failed.GetCode() != 4004) {
+            close();
+            throw;
+        }
         facts.rvx = false;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        close();
         throw;
     } catch (...) {
+        close();
         throw E_QUORCalibrationLibrary_RESULT_FAIL;
     }
     Log(id, "WLAN_Cal_Type = %u", static_cast<unsigned int>(flow.wlanCalType));
@@ -582,16 +610,17 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifiCal->Run() = %u", result);
     if (result != 0) {
-        // Reported here, so the run ends by the item's result; WiFi is left open.
+        // Reported here, so the run ends by the item's result; WiFi, which the flow opened, is
+        // closed (mends a failed calibration leaving it open).
         handle.ReportErrorStatus(handle.GetConnectivityOutcome().errorStatus);
+        close();
         throw static_cast<E_QUORCalibrationLibrary_RESULT>(result);
     }
     Log(id, "%s", flow.passLine);
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
     CloseWifi(handle, flow.name);
-    if (airplane)
-        LeaveAirplaneMode(handle);
+    airplane.Leave();
     if (flow.pullsNvramFile)
         PullWifiNvramFileIfConfigured(handle);
     return 0;

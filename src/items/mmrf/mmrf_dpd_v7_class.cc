@@ -177,9 +177,10 @@ void CMmrfDpdV7Class::GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries
         Log(id, "%s", skipped.c_str());
     }
     if (!selection.refusal.empty()) {
-        // Its per-block INI lists could not describe it, nor could a command carry it.
+        // Mends the endless batching of a bandwidth no command can carry: the phone reported
+        // more blocks than its per-block INI lists describe (as the V8 and V9 items refuse it).
         LogError(id, "%s", selection.refusal.c_str());
-        Fail(3000, selection.refusal);
+        Fail(4005, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
     LogDpdBandwidths(id,

@@ -34,6 +34,7 @@ constexpr uint32_t kEnableByRouteBits = 1u | (1u << 2);
 constexpr uint32_t kSetPatternBit = 1u << 4;
 
 // "BW0_DPDK_ROUTE" to "BW4_ETK_ROUTE"; empty: no route of that bandwidth index is calibrated.
+// A route outside 0..65535 is refused: the route word would silently cut it to another route.
 // clang-format off
 inline constexpr ConfigRow kRouteRow{
     "LTE DPD Route", "%s", ConfigKind::kIntegerList, "", 0, 65535, "",

@@ -278,9 +278,11 @@ void CMmrfEtCalibrationV8::StartCalibration() {
         const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V8_r(
             static_cast<int>(id), m_startCalTimeoutMs, &request, &list, &confirm);
         m_startCmdSucceeded = result == 0;
-        // The confirm is judged also after a failed command, whose zeroed confirm then names the
-        // failure in the confirm's own words.
-        HandleStartFacCalCnf(confirm);
+        // A failed command's zeroed confirm is not judged: it would replace the command's own
+        // failure by an empty status.
+        if (m_startCmdSucceeded) {
+            HandleStartFacCalCnf(confirm);
+        }
         if (m_getEtCalLogSupported) {
             GetEtCalibrationLog();
         }
@@ -323,8 +325,11 @@ void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
             request.entries[e].compRoute = info.compRoute;
             request.entries[e].blockIdx = blocks[e].block;
             request.entries[e].bwBoundaryKhz = info.bwBoundaryKhz;
-            Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
-                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+            // One line per bandwidth of the request, once its blocks are in.
+            if (e + 1 == blocks.size() || blocks[e + 1].bandwidth != blocks[e].bandwidth) {
+                Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
+                    static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+            }
         }
         MmrfEtV8LogCnf confirm{};
         std::memset(log.get(), 0, sizeof *log);
@@ -404,9 +409,10 @@ void CMmrfEtCalibrationV8::WriteToFile(TIniFile* calDataFile) {
     size_t blkStart = 0;
     for (const EtV8BwInfo& info : m_bwInfo) {
         const std::string section = FormatEtSectionName(info);
-        // Every kind written must hold the bandwidth's blocks, not only the fac-cal info.
+        // The fac-cal info must hold the bandwidth's blocks; every other kind written must too,
+        // or its keys would be read from past its records.
         for (unsigned k = 1; k < kMmrfEtV8Kinds; ++k) {
-            if ((bitmap >> k & 1u) != 0 && m_data[k].size() < blkStart + info.blkNum) {
+            if ((k == 1 || (bitmap >> k & 1u) != 0) && m_data[k].size() < blkStart + info.blkNum) {
                 const std::string text = "CMmrfEtCalibrationV8::WriteToFile() size(" +
                                          std::to_string(blkStart + info.blkNum) + ") exceeds " +
                                          std::to_string(m_data[k].size());

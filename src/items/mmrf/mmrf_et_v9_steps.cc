@@ -108,8 +108,11 @@ void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
             request.entries[e].compRoute = info.cid;
             request.entries[e].blockIdx = blocks[e].block;
             request.entries[e].bwKhz = info.bwBoundaryKhz;
-            Log(handleId, "index = %d, total_blk_num = %d, currBlkNum = %d",
-                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+            // One line per bandwidth of the request, once its blocks are in.
+            if (e + 1 == blocks.size() || blocks[e + 1].bandwidth != blocks[e].bandwidth) {
+                Log(handleId, "index = %d, total_blk_num = %d, currBlkNum = %d",
+                    static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+            }
         }
         MmrfEtV8LogCnf confirm{};
         std::memset(log.get(), 0, sizeof *log);
@@ -195,9 +198,9 @@ bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uin
     const QUOR_RESULT result = calls.QUOR_MMRf_StartEtFacCal_V9_r(
         static_cast<int>(handleId), timeoutMs, &request, entries.data(), &confirm);
     bool started = result == 0;
-    // The confirm is judged also after a failed command, whose zeroed confirm then names the
-    // failure in the confirm's own words.
-    if (confirm.status != 1) {
+    // A failed command's zeroed confirm is not judged: it would replace the command's own
+    // failure by an empty status.
+    if (started && confirm.status != 1) {
         const std::string text =
             std::string("QUOR_MMRf_StartEtFacCal_V9_r(), status_msg: MMET_TEST_ET_CAL_") +
             std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg)) +

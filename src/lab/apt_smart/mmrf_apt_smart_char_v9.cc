@@ -573,11 +573,9 @@ void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
             GearCodeWords& words = candidate.gears[g];
             std::string longToken;
             const CwParse parsed = ParseGearCodeWords(tokens, &words, &longToken);
-            if (parsed == CwParse::kLongToken) {
-                FailWith(1002, "Section:[%s], Keyword:%s, value:%s", s.c_str(), key.c_str(),
-                         longToken.c_str());
-            }
-            if (parsed == CwParse::kBadToken) {
+            // Mends a word longer than its nine-character buffer, which would overflow it: it
+            // is refused as the list's missing items are.
+            if (parsed == CwParse::kLongToken || parsed == CwParse::kBadToken) {
                 FailWith(1002, "Cfg's [%s] (%s) value is invalid, need %d items", s.c_str(),
                          key.c_str(), static_cast<int>(2 * kCwPairs));
             }

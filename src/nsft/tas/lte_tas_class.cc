@@ -433,8 +433,8 @@ void CLteTasClass::TasRxPathTest(size_t caseIndex, int path) {
     }
     Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, m_downlinkSyncPower);
     CQUORCalLibTargetLteRfStopHelper stop(id);
-    // The LNA-path step needs the phone's SRX capability, which this phone generation does not
-    // describe; the paths are measured as the phone routes them.
+    // A phone that does not mark SRX LNA support is measured without the LNA-path step, as its
+    // routes stand (mends an Rx test that such a phone could never pass).
     DutRxTestCaseSyncTest(c);
     ITasInterface::m_owner->CheckIfUserTerminate();
     ITasInterface::m_owner->CheckIfUserTerminate();

@@ -7,6 +7,8 @@
 // target power goes to the phone in a signed 16-bit field of 1/256 dB, so it lies within
 // +-127 dBm (999 is the route's maximum); margins and downlink powers are only compared.
 
+#include <limits>
+
 #include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,10 +21,10 @@ inline constexpr size_t kMaxBypassCarkits = 14;
 inline constexpr double kMaxTargetPowerDbm = 127.0;
 inline constexpr double kMaxPowerMarker = 999.0;
 inline constexpr int kLastTestcaseSection = 250;
-// A cell level the generator is set to: far below any receiver's sensitivity to beyond any
-// level a phone's receiver is tested at.
-inline constexpr double kMinCellLevelDbm = -140.0;
-inline constexpr double kMaxCellLevelDbm = 10.0;
+// A cell level is held as a float: a level beyond a float's range would be kept as an
+// infinity, so it is refused (mends a silently corrupted level); any other reads as written.
+inline constexpr double kMinCellLevelDbm = -std::numeric_limits<float>::max();
+inline constexpr double kMaxCellLevelDbm = std::numeric_limits<float>::max();
 
 // clang-format off
 inline constexpr ConfigRow kUplinkPower{

@@ -22,6 +22,7 @@
 #include "nsft/tas/tas_setting_loader.h"
 #include "platform/checked_calls.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_capability_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_unit_agent.h"
@@ -39,8 +40,6 @@ constexpr int32_t kInstrumentCapabilityFailed = 5013;
 constexpr int32_t kInternalError = 3000;
 constexpr int32_t kCfgError = 1002;
 constexpr uint32_t kRowsPerHeader = 50;
-// The MMRF capability word (byte 232) whose bit 0 says the phone has a dummy diversity car kit.
-constexpr size_t kMmrfDummyCarkitItem = 58;
 constexpr size_t kLteOtfcItem = 64;
 constexpr size_t kNrOtfcItem = 25;
 
@@ -138,7 +137,8 @@ bool LteNrFr1TasFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
 
     S_MMRF_UE_CAPABILITY mmrf{};
     handle->GetMmrfUeCapability(&mmrf);
-    s.bypassCarkit254 = (mmrf.items[kMmrfDummyCarkitItem] & 1u) != 0 ? 1 : 0;
+    // Bit 0 of the specific-route single-Rx word (record byte 232): the dummy car kit 254.
+    s.bypassCarkit254 = (mmrf.items[kMmrfItemSupportEnSpecificRouteSingleRx] & 1u) != 0 ? 1 : 0;
 
     CMMRfTestUnitAgent units(*handle, lte ? 0 : 1);
     const uint32_t bandCount = units.GetBandAttributeCount();

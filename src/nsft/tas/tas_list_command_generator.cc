@@ -16,6 +16,7 @@
 #include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/tas_list_confirm.h"
 #include "nsft/tas/tas_list_results.h"
+#include "nsft/tas/tas_step_generation.h"
 #include "platform/checked_calls.h"
 #include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
@@ -425,8 +426,13 @@ int LteNrFr1TasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
     SortedUnique(&rxm);
     SortedUnique(&rxd);
     if (rxm.empty() && rxd.empty()) {
-        rxm.push_back(steps[0].fr1Param.rxmCarkit);
-        rxd.push_back(steps[0].fr1Param.rxdCarkit);
+        // A step without Rx car kits names none (255): nothing to switch or load for it.
+        if (steps[0].fr1Param.rxmCarkit != kTasNoCarkit) {
+            rxm.push_back(steps[0].fr1Param.rxmCarkit);
+        }
+        if (steps[0].fr1Param.rxdCarkit != kTasNoCarkit) {
+            rxd.push_back(steps[0].fr1Param.rxdCarkit);
+        }
     }
     std::vector<uint8_t> rxAll = rxm;
     rxAll.insert(rxAll.end(), rxd.begin(), rxd.end());

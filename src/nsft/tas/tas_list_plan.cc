@@ -304,6 +304,33 @@ bool TasListPlanner::FitsWithClose(const TasListCounts& counts,
     return Charge(all, latest, &next);
 }
 
+void TasListPlanner::LogCommandLimit(const TasListCounts& counts,
+                                     const std::vector<ListModeStepInfo>& tried,
+                                     const LteNrLatestStep& latest, const TestStep& step) const {
+    std::vector<ListModeStepInfo> all = tried;
+    Append(step, kTestStop, &all);
+    Append(step, kSwitchTasDefault, &all);
+    TasListCounts next = counts;
+    Charge(all, latest, &next);
+    if (next.requestBytes > m_limits.maxRequestBytes ||
+        next.confirmBytes > m_limits.maxConfirmBytes) {
+        m_logger.Log(2,
+                     "[IsMeetDutCmdSizeLimit] Need to change command due to command size - "
+                     "MaxSize:( %d / %d), CurSize:( %d / %d), NextSize:( %d / %d)",
+                     static_cast<int>(m_limits.maxRequestBytes),
+                     static_cast<int>(m_limits.maxConfirmBytes),
+                     static_cast<int>(counts.requestBytes), static_cast<int>(counts.confirmBytes),
+                     static_cast<int>(next.requestBytes), static_cast<int>(next.confirmBytes));
+        return;
+    }
+    m_logger.Log(2,
+                 "[IsMeetInstStepCountLimit] Need to change command due to step count - "
+                 "MaxCount:( %u / %u / %u), CurCount:( %u / %u / %u), NextCount:( %u / %u / %u)",
+                 m_limits.maxInstSteps, m_limits.maxInstTxSteps, m_limits.maxInstRxSteps,
+                 counts.instSteps, counts.instTxSteps, counts.instRxSteps, next.instSteps,
+                 next.instTxSteps, next.instRxSteps);
+}
+
 TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
     TasListPlan plan;
     if (steps.empty()) {
@@ -335,6 +362,7 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
             return fail(kPlanError, ErrorDetailInvalidEnum("E_TEST_TYPE"));
         }
         std::vector<ListModeStepInfo> pending;
+        std::vector<ListModeStepInfo> tried;  // what the step would add, its sync included
         bool placed = false;
         if (i > 0 && m_rules.IsMeetInstPortLimit(portRules, latest, step) &&
             m_rules.IsMeetInstWaveformLimit(portRules, latest, step)) {
@@ -359,6 +387,8 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
                     return fail(failed, m_failure);
                 }
                 fits = fits && FitsWithClose(next, sync, latest, step);
+                tried = pending;
+                tried.insert(tried.end(), sync.begin(), sync.end());
                 if (fits) {
                     Charge(sync, latest, &next);
                     pending.insert(pending.end(), sync.begin(), sync.end());
@@ -373,6 +403,7 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
                     AppendRxRssi(latest, step, &pending);
                 }
                 fits = FitsWithClose(counts, pending, latest, step);
+                tried = pending;
                 if (fits) {
                     Charge(pending, latest, &next);
                 }
@@ -383,11 +414,7 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
                 counts = next;
                 placed = true;
             } else {
-                m_logger.Log(2,
-                             "[TasListPlan] Need to change command due to its size - "
-                             "Request:( %u / %u), Confirm:( %u / %u), InstSteps:( %u )",
-                             counts.requestBytes, m_limits.maxRequestBytes, counts.confirmBytes,
-                             m_limits.maxConfirmBytes, counts.instSteps);
+                LogCommandLimit(counts, tried, latest, step);
             }
         }
         if (!placed) {

@@ -142,6 +142,9 @@ class TasListPlanner {
     bool Charge(const std::vector<ListModeStepInfo>& entries, const LteNrLatestStep& latest,
                 TasListCounts* counts) const;
     // Mends a command outgrowing the phone's buffers or its list: the closing pair counts too.
+    // The line of the rule a step failed: the size rule's, else the step-count rule's.
+    void LogCommandLimit(const TasListCounts& counts, const std::vector<ListModeStepInfo>& tried,
+                         const LteNrLatestStep& latest, const TestStep& step) const;
     bool FitsWithClose(const TasListCounts& counts, const std::vector<ListModeStepInfo>& entries,
                        const LteNrLatestStep& latest, const TestStep& closer) const;
     uint32_t SubActionTimeMs(const ListModeStepInfo& entry, const LteNrLatestStep& latest) const;

@@ -42,7 +42,8 @@ constexpr ConfigRow kOtfcOffset{
 constexpr ConfigRow kBurstMode{
     "", "Enable Burst Mode", ConfigKind::kInteger, "", 0, 255, "0",
     "NR TDD Tx steps in the burst slot configuration"};
-// Why the range: the phone's and the instrument's records carry the count in one byte.
+// Why the range: the phone's and the instrument's records carry the count in one byte; a
+// larger count would reach them cut short, so it is refused (mends a silently truncated count).
 constexpr ConfigRow kRxMeasurementCount{
     "", "RX Measurement Count", ConfigKind::kInteger, "", 0, 255, "1",
     "the RSSI samples each list-mode Rx step measures"};

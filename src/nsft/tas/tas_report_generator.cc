@@ -104,6 +104,11 @@ LteNrFr1TasReportGenerator::LteNrFr1TasReportGenerator(
       m_reports(reports),
       m_data(data) {
     m_reportManager->SetReportSection(std::string("\n[") + strategy->RatName() + " TAS]");
+    // Rows reach only the outputs the run's report set-up switches on later.
+    m_reportManager->SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager->SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    m_reportManager->SetReportTypeEnable(REPORT_TYPE_EXT_CB, false);
+    m_reportManager->PrintReportTypeInformation();
 }
 
 bool LteNrFr1TasReportGenerator::IsRxReportAction(uint32_t listModeAction) {

@@ -265,9 +265,9 @@ TEST_F(WcnAdbFlowTest, AnAdbCommandThatFailsEndsTheFlowWith4001) {
     EXPECT_EQ(Airplane(), "0");
 }
 
-// A failing item reports its own error and ends the run by its result; the phone stays in
-// airplane mode.
-TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndLeavesThePhoneInAirplaneMode) {
+// A failing item reports its own error and ends the run by its result; the phone leaves
+// airplane mode again on the way out.
+TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndTheFlowLeavesAirplaneMode) {
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     wcn::Knobs knobs;
@@ -277,14 +277,16 @@ TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndLeavesThePhoneInAirplaneMode)
     EXPECT_TRUE(resultCode_);
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
-    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
-    EXPECT_EQ(Airplane(), "1");
+    EXPECT_EQ(AdbCalls(),
+              (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
+    EXPECT_EQ(Airplane(), "0");
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id())) << "the flow closes the WiFi it opened";
     EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
 }
 
 // The connectivity test with no radio enabled touches nothing; a calibration that fails before
-// its item runs leaves the phone in airplane mode.
-TEST_F(WcnAdbFlowTest, NoRadioSwitchesNothingAndAFailedCalibrationStaysInAirplaneMode) {
+// its item runs leaves airplane mode again on the way out.
+TEST_F(WcnAdbFlowTest, NoRadioSwitchesNothingAndAFailedCalibrationLeavesAirplaneMode) {
     UseCfg(kBothOn);
     EXPECT_EQ(RunFlow(&RunWcnTest), 0);
     EXPECT_TRUE(AdbCalls().empty());
@@ -296,8 +298,9 @@ TEST_F(WcnAdbFlowTest, NoRadioSwitchesNothingAndAFailedCalibrationStaysInAirplan
     spec.times = 0;
     quorsim::failures::Inject(spec);
     EXPECT_NE(RunFlow(&RunBtPowerCal), 0);
-    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
-    EXPECT_EQ(Airplane(), "1");
+    EXPECT_EQ(AdbCalls(),
+              (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
+    EXPECT_EQ(Airplane(), "0");
 }
 
 // A host with four phones attached: ADB refuses every command that names no device, and the
@@ -375,8 +378,9 @@ TEST_F(WcnAdbFlowTest, ARefusedCloseAfterAPassingCalibrationFailsTheFlow) {
             reported = status.item == "WIFI NSFT Traditional";
     EXPECT_TRUE(reported);
     EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 8);
-    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
-    EXPECT_EQ(Airplane(), "1");
+    EXPECT_EQ(AdbCalls(),
+              (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
+    EXPECT_EQ(Airplane(), "0");
     EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI"));
 }
 
@@ -415,6 +419,30 @@ TEST_F(WcnAdbFlowTest, AFailedChipQueryFallsBackToTheOlderSetAndAFailedOpenFails
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4001u);
     EXPECT_EQ(driver_testing::g_statuses.back().item, "WIFI NSFT Traditional");
+}
+
+// A probe that fails after the chip answered (the MCR32 read, the test mode) ends the flow with
+// its 4001: no command set's calibration runs on a chip in an unknown mode, and the WiFi the
+// flow opened is closed.
+TEST_F(WcnAdbFlowTest, AProbeFailureOtherThanTheChipQueryEndsTheFlow) {
+    UseCfg(PowerCalCfg(""));
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
+    for (const char* call : {"SP_QUOR_WiFi_readMCR32_r", "SP_QUOR_WiFi_setTestMode_r"}) {
+        SCOPED_TRACE(call);
+        ClearSeen();
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.handle = Id();
+        spec.result = 6;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(PowerCal(), 4001);
+        EXPECT_EQ(detail_, ErrorDetailCommand(call, 6));
+        EXPECT_EQ(LinesWith("Run WIFIBEXOQUOR Power Calibration").size(), 0u);
+        EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 10) << "nothing was calibrated";
+        EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    }
+    quorsim::failures::Clear();
 }
 
 }  // namespace

@@ -241,9 +241,10 @@ TEST_F(WcnRunChainTest, AWifiThatDoesNotOpenFailsWithTheCommandAndItsCode) {
     EXPECT_EQ(RunTheChain(), 4001);
     EXPECT_EQ(detail_, ErrorDetailCommand("SP_QUOR_WIFI_OPEN_r", 7));
     EXPECT_EQ(detail_, "Command:SP_QUOR_WIFI_OPEN_r, ReturnCode:7");
-    // Airplane mode was switched on before; the failed flow leaves the phone in it.
-    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
-    EXPECT_EQ(Airplane(), "1");
+    // Airplane mode was switched on before; the failed flow switches it off on its way out.
+    EXPECT_EQ(AdbCalls(),
+              (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
+    EXPECT_EQ(Airplane(), "0");
     // The open failure is the WiFi test's, in the calibration flow too.
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(driver_testing::g_statuses.back().item, "WIFI NSFT Traditional");

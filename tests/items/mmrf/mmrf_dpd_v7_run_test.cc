@@ -551,7 +551,7 @@ TEST_F(MmrfDpdV7RunTest, ABandwidthOfMoreBlocksThanItsKeysDescribeIsRefusedBefor
         truth_.routes[2].gainDb.assign(blocks, 0.0);
         etdpd::SetDpdV7Truth(Id(), truth_);
         EXPECT_EQ(Run(), 1u);
-        EXPECT_EQ(code_, 3000);
+        EXPECT_EQ(code_, 4005);
         EXPECT_NE(detail_.find("band 3 route 2 has " + std::to_string(blocks) + " blocks"),
                   std::string::npos)
             << detail_;

@@ -588,6 +588,39 @@ TEST_F(MmrfDpdV8RunTest, ConfigurationsThatSelectNothingOrABandwidthNoCommandTak
     EXPECT_EQ(detail_, "E_EN_QUERY_V8_DPD_ROUTE_INFO or E_EN_QUERY_V8_DPD_CAL_DATA_INFO");
 }
 
+// The item as its flows see it: status codes, display name and the statuses' RAT.
+class DpdV8Face : public CMmrfDpdV8Class {
+  public:
+    using CMmrfDpdV8Class::CMmrfDpdV8Class;
+    using CMmrfDpdV8Class::m_displayName;
+    using CMmrfDpdV8Class::m_endStatusCode;
+    using CMmrfDpdV8Class::m_startStatusCode;
+};
+
+TEST_F(MmrfDpdV8RunTest, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
+    struct Case {
+        uint16_t rat;
+        int start;
+        int end;
+        const char* name;
+        E_RAT_INDEX_T statusRat;
+    };
+    const Case cases[] = {
+        {16, 3328, 3329, "[LTE DPD]", RAT_INDEX_LTE},
+        {32, 7600, 7601, "[NR DPD]", RAT_INDEX_NR},
+        // Any other code: the LTE status codes, but the NR name and status RAT.
+        {20, 3328, 3329, "[NR DPD]", RAT_INDEX_NR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        DpdV8Face item(Handle(), id_, c.rat);
+        EXPECT_EQ(static_cast<int>(item.m_startStatusCode), c.start);
+        EXPECT_EQ(static_cast<int>(item.m_endStatusCode), c.end);
+        EXPECT_STREQ(item.m_displayName, c.name);
+        EXPECT_EQ(item.ErrorStatus().GetRat(), c.statusRat);
+    }
+}
+
 TEST_F(MmrfDpdV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());

@@ -176,6 +176,30 @@ TEST_F(MmrfEtDpdCommonTest, AMissingRouteSectionFailsWithTheSection) {
     EXPECT_EQ(LinesWith("Can't find [LTE DPD Route] in cfg."), 1u);
 }
 
+TEST_F(MmrfEtDpdCommonTest, ARouteTheRouteWordCannotHoldOrNoNumberIsRefusedNamingItsKey) {
+    const char* const values[] = {"3,65536", "3,-1", "3,x"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        UseCfg(std::string("[NR DPD Route]\nBW0_DPDK_ROUTE = 7\nBW3_DPDK_ROUTE = ") + value + "\n");
+        ProbeV9Item item(Handle(), id_, kNr, true);
+        item.readRoutes = true;
+        const Outcome outcome = Run(item);
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 1002);
+        EXPECT_EQ(outcome.detail, std::string("Section:[NR DPD Route], Keyword:BW3_DPDK_ROUTE, "
+                                              "value:") +
+                                      value);
+    }
+    // The widest route a route word holds is taken.
+    UseCfg("[NR DPD Route]\nBW3_DPDK_ROUTE = 0,65535\n");
+    ProbeV9Item item(Handle(), id_, kNr, true);
+    item.readRoutes = true;
+    ASSERT_EQ(Run(item).result, 0u);
+    item.SetEnableByRoute(true);
+    EXPECT_TRUE(item.IsCalTheBW(65535, 3));
+    EXPECT_TRUE(item.IsCalTheBW(0, 3));
+}
+
 TEST_F(MmrfEtDpdCommonTest, ConfigurationBitsTakeOnlyTheValueOne) {
     UseCfg("[Bits]\nOne = 1\nTwo = 2\nZero = 0\n");
     TIniFile* cfg = Handle()->GetCfg();

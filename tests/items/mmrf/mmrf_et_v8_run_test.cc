@@ -254,6 +254,24 @@ TEST_F(MmrfEtV8RunTest, NineBandwidthsTravelInCommandsOfEightAndOne) {
     EXPECT_EQ(Key("LTE BAND1 CID18 BW0 ET", "Calibration Idx"), "18");
 }
 
+TEST_F(MmrfEtV8RunTest, TheCalibrationLogNamesEachBandwidthOnceItsBlocksAreAsked) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::string> named;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind("index = ", 0) == 0) {
+            named.push_back(line);
+        }
+    }
+    // Requests of 2, 2 + 1 and 2 blocks.
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "index = 0, total_blk_num = 2, currBlkNum = 2",
+                         "index = 1, total_blk_num = 2, currBlkNum = 2",
+                         "index = 2, total_blk_num = 1, currBlkNum = 3",
+                         "index = 3, total_blk_num = 2, currBlkNum = 2",
+                     }));
+}
+
 TEST_F(MmrfEtV8RunTest, AFourBlockBandwidthsLogIsFetchedInThreeAndOne) {
     truth_.routes = {{etdpd::EtRat::kLte, 1, 3, {{4, 20000, true}}, {0.25, -0.5, 0.0, 0.5}}};
     UsePhone();
@@ -346,9 +364,9 @@ TEST_F(MmrfEtV8RunTest, BenchRefusalsAndBadSectionsFailWithTheirCodes) {
     ExpectTheResultsOfTheTruth(0.0);
 }
 
-// A start command that fails logs its own failure with the phone's error text; its zeroed
-// confirm is then judged like any other and names the failure, and the log is still fetched.
-TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
+// A start command that fails stays the run's cause, with the phone's error text; its zeroed
+// confirm is not judged, and the log is still fetched.
+TEST_F(MmrfEtV8RunTest, AFailedStartCommandKeepsItsOwnFailureAndStillFetchesTheLog) {
     quorsim::FailureSpec spec;
     spec.function = "QUOR_MMRf_StartEtFacCal_V8_r";
     spec.result = 7;
@@ -358,8 +376,8 @@ TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001u);
     EXPECT_EQ(detail_,
-              "QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_, err_num: 0, "
-              "rat_idx: 0");
+              "Command:QUOR_MMRf_StartEtFacCal_V8_r, ReturnCode:7, Error String: the phone did "
+              "not answer");
     const auto lines = log.TextsOf(id_);
     const auto count = [&](const std::string& text) {
         return std::count(lines.begin(), lines.end(), text);
@@ -367,16 +385,59 @@ TEST_F(MmrfEtV8RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirm) {
     EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V8_r, ReturnCode:7, Error String: the phone "
                     "did not answer"),
               1);
-    EXPECT_EQ(count("QUORCalibrationLibrary::CMmrfEtCalibrationV8::HandleStartFacCalCnf() DUT - "
-                    "Execute command fail(QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: "
-                    "MMET_TEST_ET_CAL_, err_num: 0, rat_idx: 0)"),
-              1);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("HandleStartFacCalCnf"), std::string::npos) << line;
+    }
     bool logged = false;
     for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {
         logged = logged || e.kind == 'L';
     }
     EXPECT_TRUE(logged);
     EXPECT_FALSE(AnySectionWritten());
+}
+
+TEST_F(MmrfEtV8RunTest, AGetBitmapWithoutTheFacCalInfoFailsTheFiling) {
+    // The fac-cal info gives the count of every bandwidth's blocks on filing: a phone that
+    // returns none has the first bandwidth's two blocks refused.
+    truth_.getBitmap = 0x3C;
+    UsePhone();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000u);
+    EXPECT_EQ(detail_, "CMmrfEtCalibrationV8::WriteToFile() size(2) exceeds 0");
+    EXPECT_FALSE(AnySectionWritten());
+}
+
+// The item as its flows see it: status codes, display name and the statuses' RAT.
+class EtV8Face : public CMmrfEtCalibrationV8 {
+  public:
+    using CMmrfEtCalibrationV8::CMmrfEtCalibrationV8;
+    using CMmrfEtCalibrationV8::m_displayName;
+    using CMmrfEtCalibrationV8::m_endStatusCode;
+    using CMmrfEtCalibrationV8::m_startStatusCode;
+};
+
+TEST_F(MmrfEtV8RunTest, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
+    struct Case {
+        uint16_t rat;
+        int start;
+        int end;
+        const char* name;
+        E_RAT_INDEX_T statusRat;
+    };
+    const Case cases[] = {
+        {16, 3232, 3233, "[LTE ET]", RAT_INDEX_LTE},
+        {32, 7500, 7501, "[NR ET]", RAT_INDEX_NR},
+        // Any other code: the LTE status codes, but the NR name and status RAT.
+        {20, 3232, 3233, "[NR ET]", RAT_INDEX_NR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        EtV8Face item(Handle(), id_, c.rat);
+        EXPECT_EQ(static_cast<int>(item.m_startStatusCode), c.start);
+        EXPECT_EQ(static_cast<int>(item.m_endStatusCode), c.end);
+        EXPECT_STREQ(item.m_displayName, c.name);
+        EXPECT_EQ(item.ErrorStatus().GetRat(), c.statusRat);
+    }
 }
 
 TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
@@ -399,10 +460,9 @@ TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
             EXPECT_EQ(code_, 4001u) << detail_;
         }
         if (call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
-            // The zeroed confirm of the failed command is judged like any other.
-            EXPECT_EQ(detail_,
-                      "QUOR_MMRf_StartEtFacCal_V8_r(), status_msg: MMET_TEST_ET_CAL_, err_num: 0, "
-                      "rat_idx: 0");
+            // The failed command stays the cause: its zeroed confirm is not judged.
+            EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
+            EXPECT_NE(detail_.find("QUOR_MMRf_StartEtFacCal_V8_r"), std::string::npos) << detail_;
             // The log is still fetched after a failed start.
             bool logged = false;
             for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {

@@ -356,6 +356,69 @@ TEST_F(MmrfEtV9RunTest, ThePhonesRefusalsEndTheRun) {
     }
 }
 
+TEST_F(MmrfEtV9RunTest, TheCalibrationLogNamesEachBandwidthOnceItsBlocksAreAsked) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << detail_;
+    std::vector<std::string> named;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind("index = ", 0) == 0) {
+            named.push_back(line);
+        }
+    }
+    // Two-block 20 MHz, then two-block 100 MHz and one-block band 3 in a second request.
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "index = 0, total_blk_num = 2, currBlkNum = 2",
+                         "index = 1, total_blk_num = 2, currBlkNum = 2",
+                         "index = 2, total_blk_num = 1, currBlkNum = 3",
+                     }));
+    EXPECT_EQ(Exchanges('L').size(), 2u);
+}
+
+TEST_F(MmrfEtV9RunTest, AMissingInitialSectionFailsUnlessOnlyTheBandwidthRecordsAreSent) {
+    // The INI lacks the first bandwidth's section; the others are there.
+    const auto withoutFirst = [&] {
+        std::string ini;
+        for (size_t i = 1; i < kBandwidths.size(); ++i) {
+            ini += SectionText(kBandwidths[i].section, CalSetting({}, kBandwidths[i].blocks));
+        }
+        UseIni(ini);
+    };
+    {
+        SCOPED_TRACE("SET bitmap 0x801");
+        withoutFirst();
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 2000u);
+        EXPECT_NE(detail_.find("LTE BAND1 CID1 BW0 ET"), std::string::npos) << detail_;
+        const auto lines = log.TextsOf(id_);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             std::string("ET section: [LTE BAND1 CID1 BW0 ET] doesn't exist")),
+                  1);
+        EXPECT_TRUE(Exchanges('S').empty());
+        EXPECT_TRUE(Exchanges('C').empty());
+        EXPECT_FALSE(AnySectionWritten());
+    }
+    {
+        SCOPED_TRACE("SET bitmap 1");
+        TearDown();
+        SetUp();
+        truth_.access[0] = 0x1;
+        UsePhone();
+        withoutFirst();
+        testing_support::CapturedLog log;
+        // Only the bandwidth records go to the phone: the missing section is only logged.
+        EXPECT_EQ(Run(), 0u) << detail_;
+        const auto lines = log.TextsOf(id_);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             std::string("ET section: [LTE BAND1 CID1 BW0 ET] doesn't exist")),
+                  1);
+        const auto sets = Exchanges('S');
+        ASSERT_FALSE(sets.empty());
+        EXPECT_EQ(sets[0].bitmap, 1u);
+        EXPECT_EQ(sets[0].count, kBandwidths.size());
+    }
+}
+
 TEST_F(MmrfEtV9RunTest, AFailedStartPrintsItsSixtyEntriesAndFailsAfterBothLogs) {
     truth_.knobs.startStatus = "PA_GAIN_FAIL";
     truth_.knobs.startErrNum = 70;
@@ -378,7 +441,7 @@ TEST_F(MmrfEtV9RunTest, AFailedStartPrintsItsSixtyEntriesAndFailsAfterBothLogs) 
     EXPECT_FALSE(AnySectionWritten());
 }
 
-TEST_F(MmrfEtV9RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirmAfterBothLogs) {
+TEST_F(MmrfEtV9RunTest, AFailedStartCommandKeepsItsOwnFailureAndStillAsksBothLogs) {
     quorsim::FailureSpec spec;
     spec.function = "QUOR_MMRf_StartEtFacCal_V9_r";
     spec.result = 7;
@@ -393,13 +456,12 @@ TEST_F(MmrfEtV9RunTest, AFailedStartCommandIsJudgedByItsZeroedConfirmAfterBothLo
     };
     // The command's own line names it and its code only: no error text is fetched.
     EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V9_r, ReturnCode:7"), 1);
-    // Its zeroed confirm is then judged like any other.
-    EXPECT_EQ(count("QUORCalibrationLibrary::CMmrfEtCalibrationV9::HandleStartFacCalCnf() DUT - "
-                    "Execute command fail(QUOR_MMRf_StartEtFacCal_V9_r(), status_msg: "
-                    "MMET_TEST_ET_CAL_, err_num: 0, rat_idx: 0)"),
-              1);
+    // Its zeroed confirm is not judged (the expend log the phone refuses then names the run's
+    // failure).
+    EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("the phone did not answer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("HandleStartFacCalCnf"), std::string::npos) << line;
     }
     // Both logs are still asked for; the phone, which calibrated nothing, refuses the expend
     // log, and nothing is read or written.
@@ -587,6 +649,26 @@ TEST_F(MmrfEtV9RunTest, APhoneWithPurifiedTuningDataReadsTheTuningSections) {
     EXPECT_EQ(Key(kBandwidths[0].section + " Tuning Data", "EtCalDoneFlag"), "<none>");
 }
 
+TEST_F(MmrfEtV9RunTest, AnyOtherKindMovesTheParameterEntries) {
+    truth_.access[3] = 0xF001;  // the parameter GET reads more types than its SET carries
+    UsePhone();
+    ASSERT_EQ(Run(), 0u) << detail_;
+    CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+    try {
+        EXPECT_EQ(item.ReadFromTarget(TargetKind(5)), 0);
+        EXPECT_EQ(item.WriteToTarget(TargetKind(5)), 0);
+    } catch (const CQuorErrorStatus&) {
+        FAIL() << item.ErrorStatus().GetCode() << " " << item.ErrorStatus().GetDetail();
+    }
+    const auto gets = Exchanges('G');
+    const auto sets = Exchanges('S');
+    ASSERT_FALSE(gets.empty());
+    ASSERT_FALSE(sets.empty());
+    // The operator's commands come after the run's.
+    EXPECT_EQ(gets.back().bitmap, 0xF001u);
+    EXPECT_EQ(sets.back().bitmap, 0x7001u);
+}
+
 TEST_F(MmrfEtV9RunTest, OperatorBitmapsThatAskForRecordsNeverReadFail) {
     truth_.access[16] = 0x3001;  // the calibration-data GET also asks for the DPD LUT results
     truth_.access[13] = 0xC001;  // the tuning-data SET also carries the DPD LUT tuning
@@ -619,6 +701,74 @@ TEST_F(MmrfEtV9RunTest, OperatorBitmapsThatAskForRecordsNeverReadFail) {
         EXPECT_EQ(item.ErrorStatus().GetCode(), 3000u);
         EXPECT_TRUE(logged("GetBlockData(15, 0) fail"));
         EXPECT_EQ(Exchanges('S').size(), setsBefore);
+    }
+}
+
+TEST_F(MmrfEtV9RunTest, TheStartControlWordTakesTheInitModeAndTheWaterfallShare) {
+    struct Case {
+        const char* name;
+        int configured;  // the run's "Performance check switch"
+        bool shared;     // LTE_NR_ET_WATERFALL_SHARE = 1
+        bool initMode;
+        unsigned control;  // the start request's
+    };
+    const Case cases[] = {
+        // Outside an init event bits 2 and 3 are cleared, whatever the file says.
+        {"no init event", 15, true, false, 0x3},
+        {"init event, shared", 0, true, true, 0xC},
+        {"init event, not shared", 4, false, true, 0x8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // kCfg ends inside the run's ET section.
+        UseCfg(std::string(kCfg) + "Performance check switch = " + std::to_string(c.configured) +
+               "\n[ET Common]\nLTE_NR_ET_WATERFALL_SHARE = " + (c.shared ? "1" : "0") + "\n");
+        quorsim::journal::Clear();
+        CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        item.m_etDpdInitMode = c.initMode;
+        ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetDetail();
+        std::vector<std::string> controls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_StartEtFacCal_V9_r") {
+                controls.push_back(entry.fields.substr(entry.fields.find("control=")));
+            }
+        }
+        EXPECT_EQ(controls, (std::vector<std::string>{"control=" + std::to_string(c.control)}));
+    }
+}
+
+// The item as its flows see it: status codes, display name and the statuses' RAT.
+class EtV9Face : public CMmrfEtCalibrationV9 {
+  public:
+    using CMmrfEtCalibrationV9::CMmrfEtCalibrationV9;
+    using CMmrfEtCalibrationV9::m_displayName;
+    using CMmrfEtCalibrationV9::m_endStatusCode;
+    using CMmrfEtCalibrationV9::m_startStatusCode;
+};
+
+TEST_F(MmrfEtV9RunTest, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
+    struct Case {
+        uint16_t rat;
+        int start;
+        int end;
+        const char* name;
+        E_RAT_INDEX_T statusRat;
+    };
+    const Case cases[] = {
+        {16, 3232, 3233, "[LTE ET]", RAT_INDEX_LTE},
+        {32, 7500, 7501, "[NR ET]", RAT_INDEX_NR},
+        // Any other code: the LTE status codes, but the NR name and status RAT.
+        {20, 3232, 3233, "[NR ET]", RAT_INDEX_NR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        EtV9Face item(Handle(), id_, c.rat);
+        EXPECT_EQ(static_cast<int>(item.m_startStatusCode), c.start);
+        EXPECT_EQ(static_cast<int>(item.m_endStatusCode), c.end);
+        EXPECT_STREQ(item.m_displayName, c.name);
+        EXPECT_EQ(item.ErrorStatus().GetRat(), c.statusRat);
     }
 }
 

@@ -528,7 +528,7 @@ TEST_F(AptSmartCharTest, InvalidTuningDataIs1002) {
         {"nine items", "PA_Bias_Search_Range_G4_1 = 0x10,0x1,0x11,0x2,0,0,0,0,0\n",
          "(PA_Bias_Search_Range_G4_1) value is invalid, need 10 items"},
         {"a word too long", "PA_Bias_Search_Range_G4_1 = 0x00000010,1,0x11,0x2,0,0,0,0,0,0\n",
-         "Keyword:PA_Bias_Search_Range_G4_1, value:0x00000010"},
+         "(PA_Bias_Search_Range_G4_1) value is invalid, need 10 items"},
         {"candidate VPA", "PA_Bias_Search_Range_Vpa_G3_1 = 1.0\n",
          "PA_Bias_Search_Range_Vpa_G3_1 value format is error"},
         {"no sections", "Pa section number = 0\n", "Keyword:Pa section number"},

@@ -370,13 +370,13 @@ TEST_F(NrTasV7BenchTest, MissingFrequenciesAreTheBandCentreAnUnknownBandIsRefuse
     EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
 }
 
-// The cell level goes to the generator as it is: one that is no number or beyond any level a
-// receiver is tested at is refused naming the case's section and key before anything is sent.
-TEST_F(NrTasV7BenchTest, ACellLevelNoGeneratorGivesIsRefusedBeforeAnythingIsSent) {
+// The cell level is held as a float: one that is no number or that a float cannot hold is
+// refused naming the case's section and key before anything is sent.
+TEST_F(NrTasV7BenchTest, ACellLevelAFloatCannotHoldIsRefusedBeforeAnythingIsSent) {
     const std::string base = NrCfg();
     const std::string line = "Downlink Power(dBm)=-70";
     ASSERT_NE(base.find(line), std::string::npos);
-    for (const char* value : {"1e300", "nan", "-140.5", "10.5"}) {
+    for (const char* value : {"1e300", "nan", "-3.5e38"}) {
         SCOPED_TRACE(value);
         std::string cfg = base;
         cfg.replace(cfg.find(line), line.size(), std::string("Downlink Power(dBm)=") + value);
@@ -390,8 +390,8 @@ TEST_F(NrTasV7BenchTest, ACellLevelNoGeneratorGivesIsRefusedBeforeAnythingIsSent
                       value);
         EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
     }
-    // The ends of the span are levels.
-    for (const char* value : {"-140", "10"}) {
+    // Any level a float holds is read as written.
+    for (const char* value : {"-140.5", "10.5", "-170"}) {
         SCOPED_TRACE(value);
         std::string cfg = base;
         cfg.replace(cfg.find(line), line.size(), std::string("Downlink Power(dBm)=") + value);

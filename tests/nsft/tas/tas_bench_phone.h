@@ -97,6 +97,7 @@ class ReadableTasFramework : public LteNrFr1TasFramework {
     using LteNrFr1TasFramework::LteNrFr1TasFramework;
     const TxTestcases& Tx() const { return m_txTestcases; }
     const RxTestcases& Rx() const { return m_rxTestcases; }
+    const TestSettings& Settings() const { return m_testSettings; }
     TestFrameworkLogger& Logger() { return *m_logger; }
 };
 

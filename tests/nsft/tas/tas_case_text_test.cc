@@ -79,10 +79,10 @@ TEST(TasCaseText, RefusesAPowerThePhoneCannotTake) {
     }
 }
 
-// The Rx step's cell level is what the generator is set to: one that is no number or beyond
-// any level a receiver is tested at is refused naming the key; the span's ends are read.
-TEST(TasCaseText, RefusesACellLevelNoGeneratorGives) {
-    for (const char* value : {"1e300", "nan", "-inf", "-140.01", "10.01"}) {
+// The Rx step's cell level is held as a float: one that is no number or that a float cannot
+// hold is refused naming the key; any level a float holds is read as written.
+TEST(TasCaseText, RefusesACellLevelAFloatCannotHold) {
+    for (const char* value : {"1e300", "-3.5e38", "nan", "-inf"}) {
         SCOPED_TRACE(value);
         CfgFile cfg(std::string("[") + kSection + "]\nDownlink Power(dBm)=" + value + "\n");
         CQuorErrorStatus status;
@@ -98,7 +98,7 @@ TEST(TasCaseText, RefusesACellLevelNoGeneratorGives) {
                           "], Keyword:Downlink Power(dBm), value:" + value);
         }
     }
-    for (const double dbm : {-140.0, 10.0}) {
+    for (const double dbm : {-140.01, 10.01, -170.0, 3.0e38}) {
         CfgFile cfg(std::string("[") + kSection + "]\nDownlink Power(dBm)=" + std::to_string(dbm) +
                     "\n");
         CQuorErrorStatus status;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "nsft/framework/action_vocabulary.h"
@@ -401,6 +402,41 @@ TEST_F(TasListPlanTest, StepsLayOutWithTheirCommandTypesAndSizes) {
         }
         EXPECT_EQ(layout.requestBytes, offset);
     }
+}
+
+std::vector<std::string>& PlanLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepPlanLine(char* text) {
+    PlanLines().emplace_back(text);
+}
+
+// A step that would take the confirm past its limit logs the size rule's line: the limits,
+// the command's sizes so far and with the step. The second LTE power step's update (8) and
+// the closing stop and reset (8 + 10) take 22 confirm bytes to 48, one above a limit of 47.
+TEST_F(TasListPlanTest, AStepPastTheSizeLimitLogsTheSizeRulesLine) {
+    PlanLines().clear();
+    logger_.SetOutputMode(TestFrameworkLogger::kCallback);
+    logger_.SetCallback(&KeepPlanLine);
+    TasListLimits limits;
+    limits.maxConfirmBytes = 47;
+    TestStep next = Tx(band3_);
+    next.powerStepIndex = 1;
+    ASSERT_EQ(Plan(LteTasListRow(), {Tx(band3_), next}, limits).commands.size(), 2u);
+    const std::string prefix =
+        "[IsMeetDutCmdSizeLimit] Need to change command due to command size - MaxSize:( 61440 / "
+        "47), CurSize:( ";
+    size_t found = 0;
+    for (const std::string& line : PlanLines()) {
+        if (line.find(prefix) != std::string::npos) {
+            ++found;
+            EXPECT_NE(line.find(" / 22), NextSize:( "), std::string::npos) << line;
+            EXPECT_NE(line.find(" / 48)"), std::string::npos) << line;
+        }
+        EXPECT_EQ(line.find("[TasListPlan]"), std::string::npos) << line;
+    }
+    EXPECT_EQ(found, 1u);
 }
 
 // An LTE mixed-Rx command confirms 10 + 12 + 8 + 10 + 16 + 8 + 260 + 8 + 10 = 342 bytes: a

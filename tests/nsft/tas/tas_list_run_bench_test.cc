@@ -392,6 +392,33 @@ TEST_F(TasListRunBenchTest, OneTxStepIsOneCommandOfItsExactSizeAndTimeOut) {
     }
 }
 
+// A Tx-only command on an entry without Rx car kits: the command's steps name none (255), so
+// no Rx port is switched and no Rx car kit's loss is set; its Tx row reads the truth.
+TEST_F(TasListRunBenchTest, AnAllTxCommandWithoutRxCarkitsSwitchesNoRxPort) {
+    listMode = true;
+    Phone().tasVerify.lists[4] = {Entry(3, 12, 22, 0, 0, 4, 255, 255)};
+    UseCfg(OneTxStepCfg());
+    quorsim::journal::Clear();
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    std::vector<std::string> switches, losses;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_LTE_SwitchRfPort_r") {
+            switches.push_back(e.fields);
+        } else if (e.function == "VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r") {
+            losses.push_back(e.fields);
+        }
+    }
+    // Car kit 4's Tx port (15) alone; the loss set holds car kit 4 and no Rx car kit.
+    EXPECT_EQ(switches, std::vector<std::string>{"portType=0 port=15"});
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_NE(losses[0].find("txCount=1 txCarkits=4 rxCount=0 rxCarkits= "), std::string::npos)
+        << losses[0];
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed("TxPower");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(rows[0].value, 21.2, 0.05);
+}
+
 // Tx state 1's antenna drops out 3 dB for a step: its row fails unless a retry measures it
 // again.
 class TasListRetryBenchTest : public TasListRunBenchTest {

@@ -286,6 +286,20 @@ TEST_F(TasRunBenchTest, FailedSpecificSettingsQueryEndsTheRunBeforeAnyStage) {
     EXPECT_TRUE(framework->Tx().empty()) << "the settings were never loaded";
 }
 
+// The phone says it has the dummy single-Rx car kit in the multi-mode word of the specific
+// route single Rx; the word of the co-TMS degree query does not say so.
+TEST_F(TasRunBenchTest, TheDummyCarkitIsBypassedWhenThePhoneHasTheSingleRxRoute) {
+    UseCfg(LteCfg(kBroadcast));
+    Phone().mmrf.items[kMmrfItemSupportEnSpecificRouteSingleRx] = mmrf_testing::Capable(0);
+    Phone().mmrf.items[58] = 0;
+    Run();
+    EXPECT_EQ(framework->Settings().bypassCarkit254, 1);
+    Phone().mmrf.items[kMmrfItemSupportEnSpecificRouteSingleRx] = 0;
+    Phone().mmrf.items[58] = mmrf_testing::Capable(0);
+    Run();
+    EXPECT_EQ(framework->Settings().bypassCarkit254, 0);
+}
+
 TEST_F(TasRunBenchTest, InstrumentSharedPerCommandRunsEachActionAsASharedCommand) {
     quorsim::instrument::SetMultiDutTestMode(3);
     UseCfg(LteCfg(kBroadcast));

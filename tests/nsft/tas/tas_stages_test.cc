@@ -222,6 +222,23 @@ TEST_F(TasStages, SortedStepsArePrintedInTheirNewOrder) {
     EXPECT_TRUE(Logged("-------------------------------------"));
 }
 
+// The generator starts with the log, the report files and the caller's callback all off: a
+// check made before the run's report set-up reaches none of them. The UT output is not its own.
+TEST_F(TasStages, TheReportGeneratorStartsWithItsThreeOutputsOff) {
+    CQuorErrorStatus status;
+    LteTasActionStrategy strategy(nullptr, &logger, &status, 0);
+    ReportManager reports(nullptr, 0);
+    reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, true);
+    reports.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    reports.SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    TasStepReports stepReports;
+    LteNrFr1TasReportGenerator generator(0, &logger, &reports, &strategy, 6, &stepReports, &data);
+    EXPECT_FALSE(reports.IsReportTypeEnabled(REPORT_TYPE_QYX_LOG));
+    EXPECT_FALSE(reports.IsReportTypeEnabled(REPORT_TYPE_REPORT));
+    EXPECT_FALSE(reports.IsReportTypeEnabled(REPORT_TYPE_EXT_CB));
+    EXPECT_TRUE(reports.IsReportTypeEnabled(REPORT_TYPE_UT_REPORT));
+}
+
 // A list-mode step's check logs the step with its target and reported power; a failing one
 // also names its route and car kits before it becomes a fail step.
 TEST_F(TasStages, AFailedListStepIsLoggedWithItsRouteBeforeItsFailStep) {

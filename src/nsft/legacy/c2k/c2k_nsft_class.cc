@@ -253,6 +253,7 @@ void CC2kNsftClass::ReadCaseOverrides(ConfigReader& reader, const std::string& s
         return cfg->KeyExists(section.c_str(), key.c_str()) &&
                cfg->ReadString(section.c_str(), key.c_str(), "default") != "default";
     };
+    // A set text that is no number is refused (mends a mistyped limit read silently as 0).
     const auto real = [&](const ConfigRow& row, double& field, const char* part = nullptr) {
         if (set(row, part)) {
             field = reader.Real(InSection(row, section.c_str()), part, field);
@@ -677,11 +678,12 @@ bool CC2kNsftClass::StartMaxPowerCheck(uint32_t index) {
     static const char* const kAclrItems[4] = {"ACLR-N2", "ACLR-N1", "ACLR-P1", "ACLR-P2"};
     for (int i = 0; i < 4; ++i) {
         if (m_variant.aclrRows) {
-            // The level must lie the configured margin below the specification; the floor the
-            // row shows is not a limit of the case.
+            // The level must lie the configured margin below the specification, at or above
+            // the floor the row shows; the case follows the row (mends a failed row in a passed
+            // case).
             const double upper = spurs.levelDbc[i] + spurs.marginDb[i] - c.spurMarginDb[i];
-            rm.CheckAndReport(kAclrItems[i], "dB", spurs.levelDbc[i], upper, kAclrFloorDb);
-            pass = spurs.levelDbc[i] <= upper && pass;
+            pass = rm.CheckAndReport(kAclrItems[i], "dB", spurs.levelDbc[i], upper, kAclrFloorDb) &&
+                   pass;
             continue;
         }
         const bool margin = spurs.marginDb[i] >= c.spurMarginDb[i];

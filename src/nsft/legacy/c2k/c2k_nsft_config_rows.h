@@ -8,9 +8,9 @@
 // deltas are only compared with what was measured: any finite value, but for the FER limit, a
 // share of lost frames in percent: one below 0 would fail every phone, while 100 or more stays
 // taken (it passes a phone that counted no frames). The frame counts bound the
-// phone's wait (20 ms a frame) and the step length of a list plan, so they stay positive and
-// within the 16-bit field of the multi-mode request. Band class and channel are 16-bit fields. The
-// list texts hold at most 10 values (the arrays they fill); more are cut.
+// phone's wait (20 ms a frame) and the step length of a list plan, so they stay within the
+// 16-bit field of the multi-mode request (0 counts no frame). Band class and channel are 16-bit
+// fields. The list texts hold at most 10 values (the arrays they fill); more are cut.
 
 #include "foundation/config/config_rows.h"
 
@@ -75,7 +75,7 @@ inline constexpr ConfigRow kFerLimit{
     kCommonSection, "FER Limit (%)", K::kReal, "%", 0, kAnyFinite, "0.5",
     "the FER's upper limit"};
 inline constexpr ConfigRow kFerFrames{
-    kCommonSection, "FER Test Frames", K::kInteger, "", 1, 65535, "100",
+    kCommonSection, "FER Test Frames", K::kInteger, "", 0, 65535, "100",
     "the frames the FER counts"};
 inline constexpr ConfigRow kMaxTarget{
     kCommonSection, "Max Target Power (dBm)", K::kReal, "dBm", -80, 40, "24",
@@ -84,7 +84,7 @@ inline constexpr ConfigRow kMinTarget{
     kCommonSection, "Min Target Power (dBm)", K::kReal, "dBm", -80, 40, "-62",
     "the minimum-power target"};
 inline constexpr ConfigRow kDrxFerFrames{
-    kCommonSection, "DRX FER Test Frames", K::kInteger, "", 1, 65535, "100",
+    kCommonSection, "DRX FER Test Frames", K::kInteger, "", 0, 65535, "100",
     "the frames the diversity FER counts"};
 inline constexpr ConfigRow kDrxFerLevel{
     kCommonSection, "DRX FER Level (dBm)", K::kInteger, "dBm", kMinCellDbm, kMaxCellDbm, "-104",

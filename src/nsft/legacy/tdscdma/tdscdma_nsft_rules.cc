@@ -11,6 +11,7 @@ constexpr double kCaseDownlinkDbm = -63.0;
 
 }  // namespace
 
+// A BER count of 0 asks for one bit (mends a rate of no bits, a division by zero).
 TdscdmaBitCountBer::TdscdmaBitCountBer(uint32_t required) : m_required(std::max(required, 1u)) {}
 
 void TdscdmaBitCountBer::SetBaseline(uint32_t bits, uint32_t errors) {
@@ -22,6 +23,7 @@ void TdscdmaBitCountBer::SetBaseline(uint32_t bits, uint32_t errors) {
 
 std::optional<double> TdscdmaBitCountBer::Add(uint32_t bits, uint32_t errors) {
     if (bits < m_baseBits || errors < m_baseErrors) {
+        // A restarted counter counts from its new value (mends an unsigned difference wrapping).
         SetBaseline(bits, errors);
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -277,10 +278,18 @@ void CWcdmaHspaNsftClass::DutStartTestCase(uint32_t testCase) {
     SetInitialCellPowerIfSupported();
     WcdmaNsftStartConfirm confirm{};
     const int id = static_cast<int>(m_handleId);
-    if (Hsupa()) {
-        Calls().QUOR_3Grf_HsupaNsftStart_r(id, kStartTimeoutMs, &record, &confirm);
-    } else {
-        Calls().QUOR_3Grf_HsdpaNsftStart_r(id, kStartTimeoutMs, &record, &confirm);
+    const char* command = Hsupa() ? "QUOR_3Grf_HsupaNsftStart_r" : "QUOR_3Grf_HsdpaNsftStart_r";
+    // A refusal's detail names the command alone.
+    const QUOR_RESULT started =
+        Hsupa()
+            ? ReturnedCalls().QUOR_3Grf_HsupaNsftStart_r(id, kStartTimeoutMs, &record, &confirm)
+            : ReturnedCalls().QUOR_3Grf_HsdpaNsftStart_r(id, kStartTimeoutMs, &record, &confirm);
+    if (started != 0) {
+        m_errorStatus.SetError(4001, (std::string("Command: ") + command).c_str());
+        LogError(m_handleId, "%s() %s",
+                 "QUORCalibrationLibrary::CWcdmaHspaNsftClass::DutStartTestCase",
+                 m_errorStatus.GetStatusText());
+        throw m_errorStatus;
     }
 }
 

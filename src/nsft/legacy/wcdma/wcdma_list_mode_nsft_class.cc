@@ -655,6 +655,8 @@ namespace {
 // generations do, refusal line included; V7 names its own class in that line.
 WcdmaNsftCalInfoGeneration ListRow(const WcdmaNsftCalInfoGeneration& step, const char* className,
                                    bool ownBandListLine) {
+    // The step generation's entry count holds: the V3 list keeps 8 entries too (mends a sixth
+    // band measured with zero calibration fields).
     WcdmaNsftCalInfoGeneration row = step;
     row.className = className;
     row.skipsUnsupportedBands = false;

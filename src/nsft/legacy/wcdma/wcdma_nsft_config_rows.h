@@ -4,9 +4,9 @@
 // override), the RSSI/LNA table and the keys of a test-case section; and the HSPA test's
 // common settings and case keys.
 //
-// Limits and levels are doubles the test only compares or hands on, so any finite number
-// reads, but for the BER test's cell level, which the generator sends, and the BER limit, a
-// percentage. Counts and codes that go into a fixed field are bounded by that field.
+// Limits and levels are doubles the test only compares or hands on (the BER test's cell level
+// to the generator as a double), so any finite number reads. Counts and codes that go into a
+// fixed field are bounded by that field.
 
 #include <cstddef>
 
@@ -26,18 +26,6 @@ constexpr ConfigRow Text(const char* key, const char* def, const char* field) {
 }
 constexpr ConfigRow Real(const char* section, const char* key, const char* def, const char* field) {
     return ConfigRow{section, key, ConfigKind::kReal, "dB", -kAnyFinite, kAnyFinite, def, field};
-}
-// A downlink level the generator sends: the span a cell level takes on the bench; a level
-// past it (1e300 dBm) would be sent and the case judged as if it had been measured there.
-constexpr ConfigRow CellLevel(const char* section, const char* key, const char* def,
-                              const char* field) {
-    return ConfigRow{section, key, ConfigKind::kReal, "dBm", -130, 0, def, field};
-}
-// A BER is the share of wrong bits in percent, so its limit lies within 0 to 100: one below
-// would fail every phone and one above pass any.
-constexpr ConfigRow Percent(const char* section, const char* key, const char* def,
-                            const char* field) {
-    return ConfigRow{section, key, ConfigKind::kReal, "%", 0, 100, def, field};
 }
 constexpr ConfigRow Int(const char* section, const char* key, double min, double max,
                         const char* def, const char* field) {
@@ -114,8 +102,8 @@ inline constexpr LimitRow kLimits[] = {
     {Real(kCommon, "SEM3 Margin (dB)", "3.0", "the third SEM margin limit"), &WcdmaNsftLimits::sem3, true},
     {Real(kCommon, "SEM4 Margin (dB)", "3.0", "the fourth SEM margin limit"), &WcdmaNsftLimits::sem4, true},
     {Real(kCommon, "Min Power Average High (dBm)", "-50.0", "the minimum power's upper limit"), &WcdmaNsftLimits::minPowerHigh, true},
-    {CellLevel(kCommon, "BER Level (dBm)", "-70.0", "the cell power of the BER test"), &WcdmaNsftLimits::berLevel, true},
-    {Percent(kCommon, "BER Limit (%)", "0.1", "the BER limit"), &WcdmaNsftLimits::berLimit, true},
+    {Real(kCommon, "BER Level (dBm)", "-70.0", "the cell power of the BER test"), &WcdmaNsftLimits::berLevel, true},
+    {Real(kCommon, "BER Limit (%)", "0.1", "the BER limit"), &WcdmaNsftLimits::berLimit, true},
     {Real(kCommon, "Max PRACH pre burst power (dBm)", "-56.0", "the PRACH pre-burst limit"), &WcdmaNsftLimits::prachPreBurstMax, true},
     {Real(kCommon, "Max PRACH post burst power (dBm)", "-56.0", "the PRACH post-burst limit"), &WcdmaNsftLimits::prachPostBurstMax, true},
     {Real(kCommon, "Max Open Loop Power Error (dB)", "9.0", "the open-loop error's upper limit"), &WcdmaNsftLimits::openLoopMax, true},

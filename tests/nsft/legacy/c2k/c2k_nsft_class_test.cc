@@ -117,6 +117,21 @@ TEST_F(C2kNsftStepTest, TheFerIsTheRealFractionOfTheFramesCounted) {
     }
 }
 
+// A frame count of 0 is taken: the phone counts no frame, so each FER row reads 100 % and
+// fails, and so does the run.
+TEST_F(C2kNsftStepTest, AFrameCountOfZeroCountsNoFrameAndFailsTheFerRows) {
+    driver_testing::g_rows.clear();
+    UseCfg(Cfg("Max Power Test=N\nMin Power Test=N\nFER Test Frames=0\n"));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(LastErrorCode(), 4000u);
+    const auto fer = Rows("FER");
+    ASSERT_EQ(fer.size(), 2u);
+    for (const S_REPORT_ITEM_T& row : fer) {
+        EXPECT_EQ(row.value, 100.0);
+        EXPECT_EQ(row.result, 0);
+    }
+}
+
 // The bench makes each family fail: the phone counts no frames (FER 100 %), the forward link
 // too weak for the limit, a transmitter out of its power window.
 TEST_F(C2kNsftStepTest, TheBenchsFailuresFailTheirRowsAndTheRun) {
@@ -194,8 +209,6 @@ TEST_F(C2kNsftStepTest, TheConfigurationRefusesWhatItCannotRunAndKeepsTheCasesOw
          head + "[C2K NSFT Test Case_1]\nBand Class=0\nTest "
                 "Channel=384\nRHO=high\n",
          1002, "Keyword:RHO"},
-        {"a frame count of 0", head + "[C2K NSFT Common Settings]\nFER Test Frames=0\n", 1002,
-         "Keyword:FER Test Frames"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);

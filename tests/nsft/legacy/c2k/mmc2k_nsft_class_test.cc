@@ -303,9 +303,9 @@ TEST_F(MmC2kNsftTest, ListResultsGoToTheCasesInTheirGroupsOrder) {
 }
 
 // An ACLR row judges its level against the specification less the margin, and shows -100 dB
-// as its floor: a level below that floor fails its row but not the case, whose spurious
-// emission is only the better for it.
-TEST_F(MmC2kNsftTest, AnAclrBelowItsShownFloorFailsItsRowButNotTheCase) {
+// as its floor: a level below that floor fails its row and the case alike (the verdict
+// follows the row).
+TEST_F(MmC2kNsftTest, AnAclrBelowItsShownFloorFailsItsRowAndTheCase) {
     UseCfg(Cfg("", {384}));
     CMMC2kNsftClass test(handle_, id_);
     test.ParseNsftConfig();
@@ -321,12 +321,18 @@ TEST_F(MmC2kNsftTest, AnAclrBelowItsShownFloorFailsItsRowButNotTheCase) {
     result.maxPower.evmRmsPct = 3.0;
     result.minPowerDbm = -62.0;
     test.CopyListModeResults(&result, 1);
-    EXPECT_NO_THROW(test.StartCheck()) << LastErrorDetail();
+    EXPECT_THROW(test.StartCheck(), CQuorErrorStatus);
     const auto n2 = Rows("ACLR-N2");
     ASSERT_EQ(n2.size(), 1u);
     EXPECT_EQ(n2[0].value, -110.0);
     EXPECT_EQ(n2[0].lowerLimit, -100.0);
     EXPECT_EQ(n2[0].result, 0u) << "the row shows the level below its floor";
+    // At the floor the row and the case pass.
+    result.maxPower.lowerAlternateDbc = -100.0;
+    CMMC2kNsftClass atFloor(handle_, id_);
+    atFloor.ParseNsftConfig();
+    atFloor.CopyListModeResults(&result, 1);
+    EXPECT_NO_THROW(atFloor.StartCheck()) << LastErrorDetail();
 
     // A spur flag of 0 fails the case whatever its rows say.
     result.maxPower.lowerAlternateDbc = -70.0;

@@ -215,6 +215,32 @@ TEST_F(WcdmaHspaNsftClassTest, ConfigurationRefusals) {
     EXPECT_EQ(item_->HspaStartRecord(0).r99.dpdchPower, 15);
 }
 
+// A phone that refuses the HSPA start fails the run with 4001 and the detail naming the
+// command alone, logged under the start's own name.
+TEST_F(WcdmaHspaNsftClassTest, ARefusedStartIs4001NamingItsCommand) {
+    for (const bool hsupa : {true, false}) {
+        const char* command = hsupa ? "QUOR_3Grf_HsupaNsftStart_r" : "QUOR_3Grf_HsdpaNsftStart_r";
+        SCOPED_TRACE(command);
+        Fresh();
+        quorsim::FailureSpec spec;
+        spec.function = command;
+        spec.handle = Id();
+        spec.result = 9;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(hsupa ? CWcdmaHspaNsftClass::kHsupa : CWcdmaHspaNsftClass::kHsdpa,
+                      HspaCfg(hsupa ? "HSUPA" : "HSDPA", {1})),
+                  1u);
+        EXPECT_EQ(LastCode(), 4001u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, std::string("Command: ") + command);
+        EXPECT_EQ(driver_testing::LinesWith(
+                      "QUORCalibrationLibrary::CWcdmaHspaNsftClass::DutStartTestCase() ")
+                      .size(),
+                  1u);
+        quorsim::failures::Clear();
+    }
+}
+
 TEST_F(WcdmaHspaNsftClassTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     const std::string cfg = HspaCfg("HSDPA", {1, 3});
     ASSERT_EQ(Run(CWcdmaHspaNsftClass::kHsdpa, cfg), 0u) << Log();

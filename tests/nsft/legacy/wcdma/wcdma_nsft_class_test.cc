@@ -453,15 +453,11 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
          1002, "Keyword:Downlink Channel, value:10700"},
         {"a preamble power beyond a signed byte",
          TwoCaseCfg("PRACH Test Primary CPICH Power (dBm) = 200\r\n"), 1002, "PRACH"},
-        // The generator would be sent the level and the BER judged as measured there.
-        {"a BER cell level past any generator", TwoCaseCfg("BER Level (dBm) = 1e300\r\n"), 1002,
-         "Section:[WCDMA NSFT Common Settings], Keyword:BER Level (dBm), value:1e300"},
-        {"a BER cell level above 0 dBm", TwoCaseCfg("BER Level (dBm) = 0.5\r\n"), 1002,
-         "Keyword:BER Level (dBm), value:0.5"},
-        {"a BER cell level below -130 dBm", TwoCaseCfg("BER Level (dBm) = -131\r\n"), 1002,
-         "Keyword:BER Level (dBm), value:-131"},
-        {"a case's own BER cell level above 0 dBm", TwoCaseCfg("", "", "BER Level (dBm) = 3\r\n"),
-         1002, "Section:[WCDMA NSFT Test Case_2], Keyword:BER Level (dBm), value:3"},
+        // A BER cell level or limit that is no number.
+        {"a BER cell level that is no number", TwoCaseCfg("BER Level (dBm) = nan\r\n"), 1002,
+         "Section:[WCDMA NSFT Common Settings], Keyword:BER Level (dBm), value:nan"},
+        {"a case's own BER limit that is no number", TwoCaseCfg("", "", "BER Limit (%) = inf\r\n"),
+         1002, "Section:[WCDMA NSFT Test Case_2], Keyword:BER Limit (%), value:inf"},
         // The phone takes the cell search level as 32 bits of quarter dB.
         {"a cell search level past the phone's field",
          TwoCaseCfg("Cell Search Power Level (dBm) = 1e300\r\n"), 1002,
@@ -479,6 +475,14 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
         EXPECT_NE(driver_testing::g_statuses.back().detail.find(c.detailPart), std::string::npos)
             << driver_testing::g_statuses.back().detail;
     }
+    // A BER cell level or limit that is a number is the case's, whatever its size.
+    Fresh();
+    Run(TwoCaseCfg("BER Level (dBm) = -131\r\nBER Limit (%) = 150\r\n", "",
+                   "BER Level (dBm) = 0.5\r\nBER Limit (%) = -1\r\n"));
+    EXPECT_EQ(item_->Limits(0).berLevel, -131.0);
+    EXPECT_EQ(item_->Limits(0).berLimit, 150.0);
+    EXPECT_EQ(item_->Limits(1).berLevel, 0.5);
+    EXPECT_EQ(item_->Limits(1).berLimit, -1.0);
     // A channel outside its band is logged by the case reader with the status text.
     for (const char* detail :
          {"Section:[WCDMA NSFT Test Case_7], Keyword:Uplink Channel, value:1000",
@@ -506,12 +510,30 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
     EXPECT_EQ(Sent("QUOR_3Grf_NSFT_StartEx_r"), 0u);
 }
 
-// The BER limit is a percentage, in the common settings and as a case's own: one below 0 fails
-// every phone and one above 100 passes any, so either is refused naming its section before
-// anything is sent; the ends and a value between reach the BER rows as their upper limit.
-TEST_F(WcdmaNsftClassTest, TheBerLimitIsAPercentage) {
+// A case's limit text "default" keeps the common value and a number replaces it for that case
+// only; the PRACH test parameters are the common section's alone. A missing RX gain takes the
+// RXD gain of its mode.
+TEST_F(WcdmaNsftClassTest, CaseOverridesAndTheirDefaults) {
+    Run(TwoCaseCfg("PRACH Test Cell Power (dBm) = -60\r\n",
+                   "ACLR 5M (dB) = default\r\nPRACH Test Cell Power (dBm) = -40\r\n",
+                   "ACLR 5M (dB) = -40\r\n") +
+        "[WCDMA RSSI/LNA table]\r\nWCDMA_RXD_GAIN_FOR_HIGH_MODE = 33\r\n"
+        "WCDMA_RX_GAIN_FOR_LOW_MODE = -7\r\n");
+    EXPECT_EQ(item_->Limits(0).aclr5, -33.0);
+    EXPECT_EQ(item_->Limits(1).aclr5, -40.0);
+    EXPECT_EQ(item_->Limits(0).prachCellDbm, -60.0);
+    EXPECT_EQ(item_->Limits(1).prachCellDbm, -60.0);
+    EXPECT_EQ(item_->GetLnaModeRxdGain(0, 0), 33.0);
+    EXPECT_EQ(item_->GetLnaModeRxdGain(0, 1), 15.0);
+    EXPECT_EQ(item_->GetLnaModeRxdGain(0, 2), -7.0);
+}
+
+// The BER limit, in the common settings and as a case's own: one that is no number is refused
+// naming its section before anything is sent; any number reaches the BER rows as their upper
+// limit, also below 0 or above 100.
+TEST_F(WcdmaNsftClassTest, TheBerLimitIsAnyNumber) {
     for (const bool own : {false, true}) {
-        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        for (const char* value : {"nan", "-inf"}) {
             SCOPED_TRACE(std::string(own ? "case 2's own " : "common ") + value);
             Fresh();
             const std::string key = std::string("BER Limit (%) = ") + value + "\r\n";
@@ -526,7 +548,7 @@ TEST_F(WcdmaNsftClassTest, TheBerLimitIsAPercentage) {
             EXPECT_TRUE(driver_testing::g_rows.empty());
         }
     }
-    for (const char* value : {"0", "100", "2.5"}) {
+    for (const char* value : {"0", "100", "2.5", "-1", "100.5"}) {
         SCOPED_TRACE(value);
         Fresh();
         Run(TwoCaseCfg("BER Limit (%) = 50\r\n", "",
