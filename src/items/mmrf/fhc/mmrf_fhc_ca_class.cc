@@ -222,16 +222,15 @@ void CMmrfFhcCaClass::MakeTranslator() {
     // The V8 forms know no PD gear extension: their middle channel is always reversed.
     const bool pdGear = !v8 && m_handler->IsPdGearExtension();
     const uint32_t ratio = static_cast<uint32_t>(m_delegator.TrxRatio());
-    // Generation 7: the phone's calibration-data types choose the request's element forms;
-    // without the map the forms would be guessed, so a failed query fails. The V8 request has
-    // one form per unit type.
+    // Generation 7: the phone's calibration-data types choose the request's element forms; a
+    // phone that gives no map is sent the plain forms, as the Tx collection then reads them.
+    // The V8 request has one form per unit type.
     CalDataTypeMap types;
     if (!v8) {
         if (!QueryCalDataTypeMap(Owner(), m_rat, &types)) {
-            const std::string name = Qualified("MakeTranslator");
-            LogError(id, "%s() Get rat:%d calibration-data type map failed", name.c_str(),
-                     static_cast<int>(m_rat));
-            Fail(3000, name);
+            types = CalDataTypeMap{};
+            Log(id, "%s() Get rat:%d calibration-data type map failed, plain forms used",
+                Qualified("MakeTranslator").c_str(), static_cast<int>(m_rat));
         }
         Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
             types.rxBaseType, types.tasTxType);

@@ -1042,9 +1042,9 @@ TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiver
 
 // The phone's calibration-data type map chooses the request forms. The Tx results of a WEXA1
 // phone without the PD gear extension have no evaluation: the run fails with a status before the
-// phone receives a request. A type map the phone fails to give fails the run too, instead of
-// composing the plain forms.
-TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
+// phone receives a request. A type map the phone fails to give leaves the plain forms: the
+// plain-form phone is calibrated as if it had named them.
+TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapFailsTheRunAFailedTypeMapQueryLeavesThePlainForms) {
     constexpr const char* kData = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
     // A phone whose first load of all its lists failed loads each list on its own later; the
     // ordinal of the type map's own load among them.
@@ -1082,13 +1082,21 @@ TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
         }
         mmrf_testing::g_lines.clear();
         CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        const uint32_t result = driver.RunCalibration(false);
         quorsim::failures::Clear();
-        EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
-        EXPECT_EQ(LinesWith("calibration-data type map failed"), wexa1 ? 0u : 1u);
-        EXPECT_EQ(LinesWith("WEXA1 Tx base form: no evaluation of its results"), wexa1 ? 1u : 0u);
-        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 0u);
-        EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+        const size_t requests =
+            quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id);
+        if (wexa1) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
+            EXPECT_EQ(LinesWith("WEXA1 Tx base form: no evaluation of its results"), 1u);
+            EXPECT_EQ(requests, 0u);
+            EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+        } else {
+            EXPECT_EQ(result, 0u) << driver.ErrorStatus().GetStatusText();
+            EXPECT_EQ(LinesWith("Calibration-data types: Tx base 0, Rx base 0, TAS Tx 0"), 1u);
+            EXPECT_GT(requests, 0u);
+        }
     }
 }
 
