@@ -752,13 +752,31 @@ TEST_P(MmrfFhcCaClassGenerationTest, CalibrationDataRoundTripsThroughExportAndIm
 }
 
 // An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
-// so that the Rx export writes what it was asked for instead of nothing.
+// so that the Rx export writes what it was asked for instead of nothing; the Tx data imported
+// before stays, so a later write of both kinds does not write a fresh unit's zeros.
 TEST_P(MmrfFhcCaClassGenerationTest, ALaterMaskPreparesTheKindsItAddsToo) {
     CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
     ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
     EXPECT_EQ(RxData(driver), nullptr);
-    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
+    ASSERT_NE(TxData(driver), nullptr);
+    std::vector<uint16_t> gains;
+    for (const auto& section : TxData(driver)->Set(kTxSetInitial).m_pa_level_handle) {
+        gains.push_back(section.paGain);
+    }
+    ASSERT_EQ(gains.size(), kSections);
+    ASSERT_NE(gains[0], 0u);  // the file's value, not a fresh unit's
+    const std::vector<uint32_t> txFreqs = TxData(driver)->m_freqKhzList;
+    // The Rx units are prepared; the Tx data read before stays with its route.
+    ASSERT_TRUE(driver.InitNativeData(0x202));
     ASSERT_NE(RxData(driver), nullptr);
+    ASSERT_NE(TxData(driver), nullptr);
+    std::vector<uint16_t> kept;
+    for (const auto& section : TxData(driver)->Set(kTxSetInitial).m_pa_level_handle) {
+        kept.push_back(section.paGain);
+    }
+    EXPECT_EQ(kept, gains);
+    EXPECT_EQ(TxData(driver)->m_freqKhzList, txFreqs);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
     EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
     const std::string path = folder.File("rx.ini");
     TIniFile file(path.c_str());
