@@ -21,13 +21,16 @@ inline constexpr ConfigRow kRxPowerOffset{
     kMaxRxPowerOffsetDb, "0", "a downlink power offset of a 16-bit 1/32 dB table"};
 
 // ---- The delegator's common settings ----
+inline constexpr double kMinInt32 = -2147483648.0;
+inline constexpr double kMaxInt32 = 2147483647.0;
 // Section names that depend on the RAT are given with the LTE form; the reads put the RAT's
 // section in (InSection).
 inline constexpr ConfigRow kCrossRatShare{
     "CrossRat Share Settings", "CrossRat share", K::kText, "", 0, 0, "N",
     "the cross-RAT share setting (on when it holds \"Y\")"};
-inline constexpr ConfigRow kTestMode{
-    "Multi Dut Setting", "TestMode", K::kInteger, "", 0, 255, "0", "the multi-DUT test mode"};
+// Only 3 is the multi-DUT mode; every other 32-bit value is not.
+inline constexpr ConfigRow kTestMode{"Multi Dut Setting", "TestMode", K::kInteger, "", kMinInt32,
+                                     kMaxInt32, "0", "the multi-DUT test mode"};
 // A boolean: only 1 selects the RX trigger, 2 reads as off.
 inline constexpr ConfigRow kRxTriggerMode{
     "LTE FHC", "RX_TRIGGER_MODE", K::kFlag, "", 0, 1, "0", "the RX-trigger switch"};
@@ -58,11 +61,8 @@ inline constexpr ConfigRow kReadTxSubbandInitialPaGain{
 inline constexpr ConfigRow kEnablePcMaxOffsetCheck{
     "LTE TPC table", "ENABLE_PC_MAX_OFFSET_CHECK", K::kFlag, "", 0, 1, "1",
     "the Pcmax offset check switch"};
-// The number of Rx elements behind each Tx element of a round. Every 32-bit value is taken:
-// the loops it bounds also end with the Rx elements of the slot. Only 0 is refused, by the
-// delegator itself with its own line.
-inline constexpr double kMinInt32 = -2147483648.0;
-inline constexpr double kMaxInt32 = 2147483647.0;
+// The number of Rx elements behind each Tx element of a round. Values below 1 are refused by
+// the delegator itself with its own line.
 inline constexpr ConfigRow kTrxRatio{
     "EN FHC", "TRX_RATIO", K::kInteger, "", kMinInt32, kMaxInt32, "1",
     "the Rx elements behind each Tx element"};

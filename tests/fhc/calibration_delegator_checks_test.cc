@@ -837,6 +837,9 @@ TEST_F(DelegatorChecksTest, RxTriggerFollowsTheTestModeAndTheCapability) {
         {"a signal time too short for the sync steps",
          "[Multi Dut Setting]\nTestMode=3\n[LTE FHC]\nSIGNAL_TIME=12\n", false, both, 1002, true},
         {"off by default", "", false, 0, 0, false},
+        // Only 3 is the multi-DUT mode: any other number is not, 259 (3 in its low byte) too.
+        {"TestMode 259", "[Multi Dut Setting]\nTestMode=259\n", false, both, 0, false},
+        {"TestMode -1", "[Multi Dut Setting]\nTestMode=-1\n", false, both, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -363,9 +363,16 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
     EXPECT_EQ(LinesWith("Invalid configuration value Section:[EN FHC], Keyword:TRX_RATIO, value:0: "
                         "no Rx element behind a Tx one"),
               1u);
-    // Every other ratio and retry count is kept; flags and bytes read as a boolean and a low
-    // byte do: 2 is off, 256 is 0.
-    for (const char* ratio : {"-3", "500"}) {
+    // A ratio below 1 is refused as 0 is.
+    trxRatio_ = "-3";
+    target_testing::g_lines.clear();
+    EXPECT_EQ(
+        Failure([&] { Configure(Cfg()); }),
+        (std::pair<int32_t, std::string>{1002, "Section:[EN FHC], Keyword:TRX_RATIO, value:-3"}));
+    EXPECT_EQ(LinesWith("TRX_RATIO = -3 is not supported now"), 1u);
+    // Every ratio from 1 on and every retry count is kept; flags and bytes read as a boolean and
+    // a low byte do: 2 is off, 256 is 0.
+    for (const char* ratio : {"1", "500"}) {
         SCOPED_TRACE(ratio);
         trxRatio_ = ratio;
         const auto kept = Configure(Cfg("[LTE FHC]\nFHC Retry Count By CID=250\n"));
