@@ -71,9 +71,11 @@ inline constexpr ConfigRow kTrxRatio{
 inline constexpr ConfigRow kRetryCountByCid{
     "LTE FHC", "FHC Retry Count By CID", K::kInteger, "", kMinInt32, kMaxInt32, "0",
     "the retry count by calibration index"};
-// "%s" is "BAND1" (band-wide) or "BAND1_CID100_BW0".
+// "%s" is "BAND1" (band-wide) or "BAND1_CID100_BW0". Any offset the unit's float record
+// holds reads: the evaluation stores no gain its table cannot hold.
+inline constexpr double kMaxFloat = 3.4028234663852886e38;
 inline constexpr ConfigRow kTpcWantedPowerOffset{
-    "LTE TPC table", "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -60, 60, "0",
+    "LTE TPC table", "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxFloat, kMaxFloat, "0",
     "the TPC wanted-power offset"};
 inline constexpr ConfigRow kBypassCarkits{
     "Bypass Setting", "BypassCarkitNumber", K::kIntegerList, "", 0, 255, "",

@@ -817,6 +817,10 @@ TEST_F(DelegatorChecksTest, PowerBackOffTakesTheBandKeyUnlessTheCidKeyIsSet) {
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[0].get()), 1.5);
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[2].get()), -2.0);
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[1].get()), 0.0);
+    // The offset is a real kept as it reads: a large one too (the evaluation stores no gain the
+    // table cannot hold).
+    delegator = Configure("[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET=100.5\n");
+    EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[0].get()), 100.5);
 }
 
 TEST_F(DelegatorChecksTest, RxTriggerFollowsTheTestModeAndTheCapability) {
