@@ -87,12 +87,12 @@ inline constexpr ConfigRow kUserConfigNumber{
     "LTE Common", "LTE_BAND", K::kIntegerList, "", 0, 65535, "", "a 16-bit band or CID"};
 
 // ---- Central frequencies: "%s" is "LTE_BAND3" or "LTE_BAND3_CID100" ----
-inline constexpr double kMaxFrequencyKhz = 100000000;
+// Any integer is kept, as its unsigned 32-bit value: the frequency is only compared.
 inline constexpr ConfigRow kTxCentralFreq{
-    "LTE Common", "%s_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
+    "LTE Common", "%s_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", kMinInt32, kMaxInt32, "0",
     "a Tx central frequency"};
 inline constexpr ConfigRow kRxCentralFreq{
-    "LTE Common", "%s_RX_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
+    "LTE Common", "%s_RX_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", kMinInt32, kMaxInt32, "0",
     "an Rx central frequency"};
 
 // ---- Calibration-frequency masks: "%s" is the key's name up to "_CAL_Frequency_Idx" ----

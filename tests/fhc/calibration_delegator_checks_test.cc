@@ -967,6 +967,11 @@ TEST_F(DelegatorChecksTest, CentralFrequenciesFallBackFromTheCidKeyToTheBandKeyT
          "NR_n1_RX_CENTRAL_FREQ(1KHz)=150\nNR_n1_CID104_RX_CENTRAL_FREQ(1KHz)=160\n"
          "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=999\n",
          250, 275, 150, 160},
+        // Any integer is kept as an unsigned 32-bit value: -1 is 4294967295.
+        {0,
+         "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=2000000000\n"
+         "LTE_BAND1_CID102_CENTRAL_FREQ(1KHz)=-1\nLTE_BAND1_RX_CENTRAL_FREQ(1KHz)=150000000\n",
+         2000000000u, 4294967295u, 150000000u, 150000000u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cfg);
