@@ -115,32 +115,33 @@ inline constexpr ConfigRow kMidbandLossMax{
 inline constexpr ConfigRow kMidbandLossMin{
     "LTE TPC table", "%s_TPC_POWER_DETECTOR_GAIN_MIN", K::kInteger, "", -32768, 32767, "-300",
     "a 16-bit coupler loss limit"};
-inline constexpr double kMaxLimitDb = 1000;
+// The real limits are only compared with what a check computes: any finite value reads.
 inline constexpr ConfigRow kSubbandGainMax{
-    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -kMaxLimitDb,
-    kMaxLimitDb, "1.5", "a subband PA gain limit"};
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -kAnyFinite,
+    kAnyFinite, "1.5", "a subband PA gain limit"};
 inline constexpr ConfigRow kSubbandGainMin{
-    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -kMaxLimitDb,
-    kMaxLimitDb, "-1.5", "a subband PA gain limit"};
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -kAnyFinite,
+    kAnyFinite, "-1.5", "a subband PA gain limit"};
 inline constexpr ConfigRow kSubbandLossMax{
     "LTE TPC table", "%s_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "1.5", "a subband coupler loss limit"};
+    -kAnyFinite, kAnyFinite, "1.5", "a subband coupler loss limit"};
 inline constexpr ConfigRow kSubbandLossMin{
     "LTE TPC table", "%s_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "-1.5", "a subband coupler loss limit"};
+    -kAnyFinite, kAnyFinite, "-1.5", "a subband coupler loss limit"};
 inline constexpr ConfigRow kPwrDiffMax{
     "LTE TPC table", "%s_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "12", "a measured-power difference limit"};
+    -kAnyFinite, kAnyFinite, "12", "a measured-power difference limit"};
 inline constexpr ConfigRow kPwrDiffMin{
     "LTE TPC table", "%s_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "-12", "a measured-power difference limit"};
-// Path-loss limits, one per frequency index; "%s" is "BAND1_MAX_RX" and the like.
+    -kAnyFinite, kAnyFinite, "-12", "a measured-power difference limit"};
+// Path-loss limits, one per frequency index, kept as floats; "%s" is "BAND1_MAX_RX" and the
+// like.
 inline constexpr ConfigRow kPathLossLimits{
-    "LTE RSSI/LNA table", "%s_LOSS", K::kRealList, "dB", -1024, 1024, "",
+    "LTE RSSI/LNA table", "%s_LOSS", K::kRealList, "dB", -kMaxFloat, kMaxFloat, "",
     "a path-loss limit", nullptr, 1};
 // Step limits; "%s" is the key's whole name.
 inline constexpr ConfigRow kStepLimit{
-    "LTE TPC table", "%s", K::kReal, "dB", 0, kMaxLimitDb, "10.0", "a step limit"};
+    "LTE TPC table", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "10.0", "a step limit"};
 inline constexpr ConfigRow kEnablePaGainStepCheck{
     "LTE TPC table", "ENABLE_PA_GAIN_STEP_CHECK", K::kFlag, "", 0, 1, "0",
     "the PA gain step check switch"};
