@@ -108,6 +108,7 @@ void CRxCalibrationDataUnit::DeriveScLpmRows(const ScEvaluationForm& form, size_
             refLow[0] * kLsb, high[1] * kLsb, refHigh[1] * kLsb, refLow[1] * kLsb);
         for (uint8_t p = 0; p < 2; ++p) {
             if (!bypass[p]) {
+                // Mends a derived loss wrapping in 16 bits into a plausible one: range-tested.
                 store(p, 1, gain, StoredPathLoss(value[p], p));
             }
         }
