@@ -695,6 +695,30 @@ TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
     EXPECT_EQ(rows, (std::vector<std::string>{row7, row8}));
 }
 
+// A bypassed path stores nothing and so holds no step-6 reference: the other path still gets
+// its derived rows, and the unit does not fail.
+TEST(RxEvaluationV9, ABypassedPathLeavesTheOtherPathsDerivedRows) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    unit.m_bypassRxmCal = true;
+    RxScReport report;
+    report.rssiGroups.resize(1);
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
+                report.rssiGroups[0][path][mode].push_back(
+                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
+            }
+        }
+    }
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 0);
+    EXPECT_FALSE(Stored(unit, 0, 1, 0, 7));
+    // Diversity: HPM step 7 less its own step-6 HPM/LPM difference.
+    const auto measured = [](int mode, int step) { return -600 + (1300 + 40 * mode + 7 * step); };
+    EXPECT_EQ(Stored(unit, 1, 1, 0, 7), measured(0, 7) - (measured(0, 6) - measured(1, 6)));
+}
+
 // Each target takes the last calibrated position below it and the first above it; targets
 // between the same references reuse them; the column header's upper label is the first
 // calibrated position after 0.
