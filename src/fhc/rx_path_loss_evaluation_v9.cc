@@ -93,6 +93,7 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
             if (gain[path].nvIdx >= kNvIndexes || bypass[path]) {
                 continue;
             }
+            // Mends a derived loss wrapping in 16 bits into a plausible one: range-tested.
             SetScPathLossV9(&m_pathLoss[path], 1, freqIdx, gain[path],
                             StoredPathLoss(derived[path], path));
         }
