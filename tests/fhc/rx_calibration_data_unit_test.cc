@@ -719,6 +719,29 @@ TEST(RxEvaluationV9, ABypassedPathLeavesTheOtherPathsDerivedRows) {
     EXPECT_EQ(Stored(unit, 1, 1, 0, 7), measured(0, 7) - (measured(0, 6) - measured(1, 6)));
 }
 
+// A derived loss beyond the table's range fails 4000 like a measured one instead of wrapping:
+// main HPM step 7 at 31400 less a step-6 difference of -1958 is 33358.
+TEST(RxEvaluationV9, ADerivedLossBeyondTheTableFailsInsteadOfWrapping) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    RxScReport report;
+    report.rssiGroups.resize(1);
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
+                report.rssiGroups[0][path][mode].push_back(
+                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
+            }
+        }
+    }
+    report.rssiGroups[0][0][0][7] = -32000;
+    report.rssiGroups[0][0][1][6] = -3000;
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+    EXPECT_FALSE(Stored(unit, 0, 1, 0, 7));
+}
+
 // Each target takes the last calibrated position below it and the first above it; targets
 // between the same references reuse them; the column header's upper label is the first
 // calibrated position after 0.
