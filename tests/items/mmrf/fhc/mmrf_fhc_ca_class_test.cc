@@ -785,6 +785,58 @@ TEST_P(MmrfFhcCaClassGenerationTest, ALaterMaskPreparesTheKindsItAddsToo) {
     EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
 }
 
+// An import of one kind leaves the data another kind imported before as it was: an Rx import
+// keeps the Tx PA gains, a Tx import the Rx path losses. The file is what a calibration wrote.
+TEST_P(MmrfFhcCaClassGenerationTest, AnImportOfOneKindKeepsTheOtherKindsData) {
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+    }
+    const std::string path = folder.File("result.ini");
+    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+    TIniFile file(path.c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ImportFromFile(&file, FileMask(0x303)), 0);
+    ASSERT_NE(TxData(driver), nullptr);
+    ASSERT_NE(RxData(driver), nullptr);
+    const auto txGains = [&] {
+        std::vector<uint16_t> gains;
+        for (const auto& section : TxData(driver)->Set(kTxSetInitial).m_pa_level_handle) {
+            gains.push_back(section.paGain);
+        }
+        return gains;
+    };
+    const auto rxLosses = [&] {
+        std::vector<int16_t> losses;
+        for (uint8_t path = 0; path < 2; ++path) {
+            const RxPathLossTable table = RxData(driver)->GetPathLossTableCopy(path);
+            for (const auto& entry : table.sc) {
+                losses.push_back(entry.second);
+            }
+            for (const auto& entry : table.v9) {
+                losses.push_back(entry.second.pathLoss);
+            }
+        }
+        return losses;
+    };
+    const std::vector<uint16_t> gains = txGains();
+    ASSERT_EQ(gains.size(), kSections);
+    ASSERT_NE(gains[0], 0u);  // the file's value, not a fresh unit's
+    const std::vector<int16_t> losses = rxLosses();
+    ASSERT_FALSE(losses.empty());
+    ASSERT_TRUE(std::any_of(losses.begin(), losses.end(), [](int16_t v) { return v != 0; }));
+
+    ASSERT_EQ(driver.ImportFromFile(&file, FileMask(0x202)), 0)
+        << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(txGains(), gains) << "an Rx import";
+    EXPECT_EQ(rxLosses(), losses) << "the Rx data read again";
+    ASSERT_EQ(driver.ImportFromFile(&file, FileMask(0x101)), 0)
+        << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(rxLosses(), losses) << "a Tx import";
+    EXPECT_EQ(txGains(), gains) << "the Tx data read again";
+}
+
 // The option mask selects the kinds the object is prepared for (Tx by 0x101, Rx by 0x202, TAS
 // Tx by bit 6, TAS Rx by bit 7), and the preparation names them.
 TEST_P(MmrfFhcCaClassGenerationTest, ThePreparationNamesTheKindsTheMaskSelects) {
