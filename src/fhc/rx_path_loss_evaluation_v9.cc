@@ -124,9 +124,9 @@ void CRxT1CalibrationDataUnit::ForEachCalibratedFrequency(
                     RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, route.c_str(), m_feIdx,
                     m_feLgpIdx, CalDataTypeName(m_calDataType), static_cast<int>(i),
                     m_freqKhzList[i], carkits.c_str());
-        // Only a flag of 1 is measured (the plan measures no other), so a flag of another
-        // value never shifts the report entries of the frequencies after it.
-        if (flags[i] != 1) {
+        // Mends a flag of 2 measured by the plan but skipped here, shifting every later
+        // frequency onto its neighbour's report: any non-zero flag is calibrated.
+        if (flags[i] == 0) {
             Log(m_logHandle, "This frequency is not calibrated.");
             continue;
         }

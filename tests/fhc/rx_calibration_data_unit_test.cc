@@ -169,21 +169,33 @@ TEST(RxEvaluationV9, PathLossIsDownlinkPowerLessRssiInsideTheTablesRange) {
 }
 
 // What the evaluation stores and where: a bypassed path and a path of NV index 9 store
-// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2, and so
-// does [1,2,1]: only the frequencies the plan measured take report entries.
+// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2; any other
+// non-zero flag selects its frequency as 1 does (the plan measures it), so [1,2,1] reads
+// entries 0, 1 and 2 into positions 0, 1 and 2.
 TEST(RxEvaluationV9, StoresOnlyCalibratedPathsAtTheirFrequencyPositions) {
-    for (const int8_t skipped : {0, 2}) {
-        SCOPED_TRACE(skipped);
+    struct Case {
+        int8_t middle;
+        std::vector<std::optional<int16_t>> stored;
+    };
+    const Case cases[] = {{0, {2400, std::nullopt, 2500}},
+                          {2, {2400, 2500, 2600}},
+                          {-56, {2400, 2500, 2600}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.middle});
         Sources sources;
         sources.diversityNv = 9;
         CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
-        sources.flags = {1, skipped, 1};
-        RxScReport report = Report(2, -3000);
+        sources.flags = {1, c.middle, 1};
+        const size_t measured = c.middle == 0 ? 2 : 3;
+        RxScReport report = Report(measured, -3000);
         report.rssiGroups[1][0][0][0] = -3100;
+        if (measured == 3) {
+            report.rssiGroups[2][0][0][0] = -3200;
+        }
         unit.EvaluateCalibrationResultV9(report);
-        EXPECT_EQ(Stored(unit, 0, 0, 0), 2400);
-        EXPECT_EQ(Stored(unit, 0, 0, 1), std::nullopt);
-        EXPECT_EQ(Stored(unit, 0, 0, 2), 2500);
+        for (uint8_t f = 0; f < 3; ++f) {
+            EXPECT_EQ(Stored(unit, 0, 0, f), c.stored[f]) << "position " << int{f};
+        }
         EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());  // NV index 9 takes no part
     }
     Sources sources;
@@ -427,17 +439,16 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          96,
          0,
          ""},
-        // The last skipped position has no calibrated reference above it: the walk holds
-        // position 2 as both references.
+        // A flag of 2 is calibrated as 1 is: the last skipped position lies between 2 and 4.
         {"a flag of 2 at the end",
          {1000, 2000, 3000, 4000, 5000},
          {1, 0, 1, 0, 2},
+         {0, 0, 32, 0, 96},
          {0, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0},
-         1,
+         3,
+         64,
          0,
-         3000,
-         "Cannot do interpolation with ref freq2 and freq2"},
+         ""},
         {"no calibrated position above the first target",
          {1000, 2000, 3000, 4000},
          {1, 0, 0, 0},
@@ -469,7 +480,7 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
                     const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
                     CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
                                                               gain, c.golden[f]);
-                    if (c.flags[f] == 1) {
+                    if (c.flags[f] != 0) {
                         CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f,
                                                                   gain, c.calibrated[f]);
                     }
@@ -755,6 +766,8 @@ TEST(RxInterpolation, EachTargetTakesTheNearestCalibratedPositionsAroundIt) {
         {{1, 0, 0, 1, 0, 1}, 3, {{1, {0, 3}}, {2, {0, 3}}, {4, {3, 5}}}},
         {{1, 1, 0, 1}, 1, {{2, {1, 3}}}},
         {{1, 0, 1, 1, 0, 1}, 2, {{1, {0, 2}}, {4, {3, 5}}}},
+        // Any non-zero flag marks a calibrated position.
+        {{1, 0, 2, 0, -1}, 2, {{1, {0, 2}}, {3, {2, 4}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.flags));

@@ -380,10 +380,20 @@ TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
          -1,
          0},
         {"the last frequency skipped", four, {1, 0, 1, 0}, {0, 0, 0, 0}, {}, 32.0, 1, 0, 3000},
-        // Flags 1,0,1,1,0,2: no calibrated frequency above the fifth.
-        {"no calibrated neighbour above",
+        // Flags 1,0,1,1,0,2: a flag of 2 is calibrated as 1 is, the fifth lies between the
+        // fourth and the sixth.
+        {"a flag of 2 is a neighbour",
          {1000000, 1001000, 1002000, 1003000, 1004000, 1005000},
          {1, 0, 1, 1, 0, 2},
+         {0, 0, 0, 1.0, 0, 2.0},
+         {},
+         32.0,
+         4,
+         48,
+         0},
+        {"no calibrated neighbour above",
+         {1000000, 1001000, 1002000, 1003000, 1004000, 1005000},
+         {1, 0, 1, 1, 0, 0},
          {0, 0, 0, 0, 0, 0},
          {},
          32.0,
