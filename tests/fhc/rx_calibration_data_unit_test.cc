@@ -322,6 +322,40 @@ TEST(RxPathLossTables, TheV8GetterRefusesGainsAndLogsSlotsBeyondTheTables) {
     }
 }
 
+// The generation-6 setter stores only inside the unit's tables: a frequency position past
+// the unit's list or a third power mode fails 3000 naming the index, with the look-up's
+// unexpected-condition line, and stores nothing.
+TEST(RxPathLossTables, TheV8SetterRefusesASlotBeyondTheTables) {
+    const std::string name = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::SetScPathLoss()";
+    struct Case {
+        uint8_t mode, freq;
+        std::string failure;
+        std::string error;
+    };
+    const Case cases[] = {
+        {1, 1, "stored", ""},
+        {0, 2, "3000 Index out of range:freqArrIdx",
+         name + " freqArrIdx = 2 >= pathLoss.size() = 2, unexpected condition"},
+        {2, 1, "3000 Index out of range:pwrModeIdx",
+         name + " pwrModeIdx = 2 >= pathLoss[freqArrIdx:1].size() = 2, unexpected condition"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.mode} * 10 + c.freq);
+        Sources sources;
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 2);
+        testing_support::CapturedLog log;
+        std::string result = "stored";
+        try {
+            unit.SetScPathLoss(&unit.m_pathLoss[0], c.mode, c.freq, 8, 2, -77);
+        } catch (const CQuorErrorStatus& status) {
+            result = std::to_string(status.GetCode()) + " " + status.GetDetail();
+        }
+        EXPECT_EQ(result, c.failure);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.error), c.error.empty() ? 0u : 1u);
+        EXPECT_EQ(unit.m_pathLoss[0].sc.size(), c.error.empty() ? 1u : 0u);
+    }
+}
+
 // The V9 look-up answers nothing for a position past the table, with a warning naming the
 // position and the table's size; a third power mode or an entry never stored is nothing
 // without a line. A table spans the unit's frequencies and every position it holds (one read
@@ -335,8 +369,8 @@ TEST(RxPathLossTables, TheV9LookUpWarnsOfAPositionPastTheTable) {
     CRxT1CalibrationDataUnit readBack = Unit(&sources, 3);
     CRxT1CalibrationDataUnit::SetScPathLossV9(&readBack.m_pathLoss[0], 0, 7, ScGainStep{1, 2, 3, 2},
                                               -40);
-    // A generation-6 entry at position 5 spans the table as far.
-    CRxT1CalibrationDataUnit heldV8 = Unit(&sources, 3);
+    // A generation-6 entry at position 5 of six frequencies spans the table as far.
+    CRxT1CalibrationDataUnit heldV8 = Unit(&sources, 6);
     heldV8.SetScPathLoss(&heldV8.m_pathLoss[0], 0, 5, 8, 2, 77);
     CRxT1CalibrationDataUnit unlisted = Unit(&sources, 0);
     CRxT1CalibrationDataUnit::SetScPathLossV9(&unlisted.m_pathLoss[0], 1, 1, ScGainStep{1, 2, 3, 2},
