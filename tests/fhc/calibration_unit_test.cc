@@ -588,6 +588,76 @@ TEST_F(CalibrationUnitTest, ALaterShareOfTheSameLteRouteFreesTheEarlierNrRoute) 
     EXPECT_EQ(LinesWith("LTE VID21 share to NR VID31 and VID32 at the same time."), 1u);
 }
 
+// A share row whose band is a calibration band of LTE but not of NR changes no map and says
+// so once.
+TEST_F(CalibrationUnitTest, AShareRowOfABandNrDoesNotCalibrateIsSkippedInNr) {
+    delegator_.calibrationBands.insert({0, 7});
+    Describe();
+    const auto table = Run();
+    EXPECT_EQ(table->LteToNrVerifyIdx(), (std::map<uint16_t, uint16_t>{{21, 31}}));
+    EXPECT_EQ(LinesWith("LTE Share Info Band7 skipped in NR"), 1u);
+    EXPECT_EQ(LinesWith("Share Info Band7 skipped in LTE"), 0u);
+}
+
+// The share and split-band tables fail naming what the phone did not give.
+TEST_F(CalibrationUnitTest, ShareAndSplitBandFailuresNameTheirQuery) {
+    constexpr size_t kDynamicQueryV9Item = 78;
+    struct Case {
+        const char* name;
+        std::function<void(CalibrationUnitTest&)> afterDescribe;
+        uint32_t generation;
+        std::function<void(CCalibrationUnit&)> run;
+        int32_t code;
+        std::string detail;
+        const char* line;
+    };
+    const auto share = [](CCalibrationUnit& u) { u.UpdateCrossRatShareTable(false); };
+    const auto split = [](CCalibrationUnit& u) {
+        SplitBandMap map;
+        u.GetSplitBandInfo(CAL_DATA_RX_TYPE1, &map);
+    };
+    const std::string shareText =
+        "Cross rat share feature is not supported yet for this DUT. Please update the tool to the "
+        "latest version or disable cross rat share in CFG file.";
+    const std::string byVerifyIdx =
+        "QUORCalibrationLibrary::CCalibrationUnit::UpdateCrossRatShareTableByVerifyIdx";
+    const std::vector<Case> cases = {
+        {"sharing on a generation-5 phone", [](CalibrationUnitTest&) {}, 5, share, 4005, shareText,
+         shareText.c_str()},
+        {"the NR verify-index records cannot be read",
+         [](CalibrationUnitTest&) { target_testing::g_nrGenerationWord = 0; }, 7, share, 4005,
+         "E_EN_QUERY_V9_RX_VERIFY_IDX_INFO", ": Get rat:NR MdConfig failed"},
+        {"a shared NR verify index without a calibration route",
+         [](CalibrationUnitTest& t) {
+             t.truth_.nrRxRows.erase(t.truth_.nrRxRows.begin());
+             t.Describe();
+         },
+         7, share, 3000, byVerifyIdx, ": Failed to get the calibration index"},
+        {"the split-band records cannot be read",
+         [this](CalibrationUnitTest&) {
+             quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
+             caps.mmrf[quorsim::capability::kMmrfFirstItem + kDynamicQueryV9Item] = 0;
+             quorsim::capability::SetProfile(Id(), caps);
+         },
+         7, split, 4004, "configId = 20", "::GetSplitBandInfoV9() failed."},
+        {"split bands on a generation-5 phone", [](CalibrationUnitTest&) {}, 5, split, 4005,
+         "Unexpected generation: 5", "Unexpected generation: 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Describe();
+        c.afterDescribe(*this);
+        auto unit = Build(0, c.generation);
+        const auto [code, detail] = Failure([&] { c.run(*unit); });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(unit->LteToNrCalIdx().empty());
+    }
+}
+
 TEST_F(CalibrationUnitTest, ARebuildReusesTheAgentsAndAFilterKeepsTheNamedRoutes) {
     Describe();
     const auto table = Run();
