@@ -346,6 +346,47 @@ TEST_F(CalibrationUnitTest, TheTasStatesArePrintedPerVerifyIndexAndPath) {
     }
 }
 
+// The TAS lists ask about the verify indexes of TAS bands the user did not bypass: the Tx list
+// names a repeated verify index once, the Rx list each time a base route gives it.
+TEST_F(CalibrationUnitTest, TasVerifyIndexListsSkipBypassedRoutesAndOnlyTheTxListDropsRepeats) {
+    truth_.tx.push_back({10, 1, 103, 1, 19200, 19800, {10000}, {3}, 1});
+    truth_.rx.push_back({20, 1, 203, 1, 21100, 21700, true, 2, {1, 2}, 11, 12});
+    Describe();
+    const auto table = Run();
+    std::vector<uint16_t> tx{99};
+    std::vector<uint16_t> rx{99};
+    table->GetTasTxVerifyIdxVec(&tx);
+    table->GetTasRxVerifyIdxVec(&rx);
+    EXPECT_EQ(tx, (std::vector<uint16_t>{10}));
+    EXPECT_EQ(rx, (std::vector<uint16_t>{20, 20}));
+
+    delegator_.tasTxBypass = {{0, 100}, {0, 103}};
+    delegator_.tasRxBypass = {{0, 200}};
+    table->GetTasTxVerifyIdxVec(&tx);
+    table->GetTasRxVerifyIdxVec(&rx);
+    EXPECT_TRUE(tx.empty());
+    EXPECT_EQ(rx, (std::vector<uint16_t>{20}));
+}
+
+// A share row one of whose calibration indexes the user bypassed for TAS Rx changes no map,
+// also when the run does not calibrate TAS.
+TEST_F(CalibrationUnitTest, AShareRowWithABypassedCalibrationIndexIsLeftOut) {
+    const std::pair<uint32_t, uint16_t> cases[] = {{0, 201}, {1, 301}};
+    for (const auto& bypassed : cases) {
+        SCOPED_TRACE(bypassed.second);
+        TearDown();
+        SetUp();
+        delegator_.tasRxBypass = {bypassed};
+        Describe();
+        auto unit = Build();
+        unit->UpdateCrossRatShareTable(false);
+        EXPECT_TRUE(unit->LteToNrCalIdx().empty());
+        EXPECT_TRUE(unit->NrToLteCalIdx().empty());
+        EXPECT_TRUE(unit->LteToNrVerifyIdx().empty());
+        EXPECT_TRUE(unit->NrToLteVerifyIdx().empty());
+    }
+}
+
 TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     Describe();
     UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=0.5\n");
