@@ -598,6 +598,24 @@ TEST_F(CalibrationUnitTest, EachRxTypeOfAGeneration7PhoneReadsItsSplitBandTable)
     }
 }
 
+// The Tx split bands come from their own table, which no Rx type reads.
+TEST_F(CalibrationUnitTest, TheTxSplitBandsOfAGeneration7PhoneComeFromTheTxTable) {
+    Describe();
+    quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
+    const std::vector<std::array<uint32_t, 2>> of100 = {{1920000, 1950000}, {1950000, 1980000}};
+    p.lists[0][19] = fhc_testing::SplitBandRow(1, 100, of100);
+    quorsim::dynamic::SetProfile(Id(), p);
+    auto unit = Build();
+    SplitBandMap tx;
+    unit->GetSplitBandInfo(CAL_DATA_TX, &tx);
+    EXPECT_EQ(tx, (SplitBandMap{{100, {{1920000, 1950000}, {1950000, 1980000}}}}));
+    EXPECT_EQ(LinesWith("Get Tx split band info."), 1u);
+    SplitBandMap rx;
+    unit->GetSplitBandInfo(CAL_DATA_RX_TYPE1, &rx);
+    EXPECT_EQ(rx.count(100), 0u);
+    EXPECT_EQ(rx.count(201), 1u);
+}
+
 TEST_F(CalibrationUnitTest, SharedRoutesMapBothIndexesOfACalibrationBandRow) {
     Describe();
     const auto table = Run();
