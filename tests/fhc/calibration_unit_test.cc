@@ -832,6 +832,70 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
     }
 }
 
+// A phone without Tx routes, and a TAS Rx run without any Rx route in a calibration band,
+// stop the build with the messages that name what is missing.
+TEST_F(CalibrationUnitTest, ARunWithoutTheRoutesItNeedsNamesWhatIsMissing) {
+    struct Case {
+        const char* name;
+        std::function<void(CalibrationUnitTest&)> setUp;
+        std::function<void(CCalibrationUnit&)> run;
+        int32_t code;
+        const char* detail;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"a phone without Tx routes", [](CalibrationUnitTest& t) { t.truth_.tx.clear(); },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4005,
+         "No TX route, Please check DUT capability",
+         "InitTxUnit() No TX route. FHC needs at least 1 TX route. Please check DUT capability"},
+        {"TAS Rx alone without an Rx route in a calibration band",
+         [](CalibrationUnitTest& t) {
+             t.delegator_.calibrationBands = {{0, 41}};
+         },
+         [](CCalibrationUnit& u) {
+             u.SetDummyTxUseCarkit(0xFFFFFFFFu);
+             u.InitRouteTable(false, false, false, true);
+         },
+         1002, "Section: [LTE Common], Keyword: \"LTE_BAND\"",
+         "InitRxUnit() No RX route. Please check the band setting in config file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp(*this);
+        Describe();
+        auto table = Build();
+        const auto [code, detail] = Failure([&] { c.run(*table); });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+    }
+}
+
+// A table built only to move calibration data makes no dummy Tx unit and does not check the
+// carkits: a route the carkit map lacks is still listed.
+TEST_F(CalibrationUnitTest, ARouteOnlyTableMakesNoDummyAndSkipsTheCarkitCheck) {
+    truth_.tx[2].carkit = 0;
+    Describe();
+    auto table = Build();
+    table->SetRouteOnlyMode(true);
+    table->SetDummyTxUseCarkit(0xFFFFFFFFu);
+    table->InitRouteTable(false, true, false, false);
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        EXPECT_FALSE(IsTxCalDataType(unit->RouteKey().type));
+    }
+    EXPECT_FALSE(table->Units().empty());
+    EXPECT_EQ(LinesWith("CheckIfCarkitValid()"), 0u);
+
+    table->ClearUnits();
+    table->InitRouteTable(true, false, false, false);
+    // One Tx unit per route and bandwidth: 2 + 1 + 1; band 41's is the last.
+    ASSERT_EQ(table->Units().size(), 4u);
+    EXPECT_EQ(table->Units().back()->RouteKey().band, 41);
+    EXPECT_EQ(table->Units().back()->RouteKey().carkits, (std::vector<uint8_t>{255}));
+}
+
 TEST_F(CalibrationUnitTest, AShiftOnABoundPassesAndAGearKeyOverridesTheCidKey) {
     Describe();
     // HPM step 0 of CID 200 lies 100/32 dB below its upper bound: +3.125 dB reaches it. The
