@@ -269,6 +269,57 @@ TEST(RxPathLossTables, OnlyPathOneSelectsTheDiversityTable) {
               "3000 NULL pointer:dataPtr");
 }
 
+// Which file sections a unit reads and writes: data not from the phone always write the
+// calibration sections and never read them; phone data follow the Rx bit (0x2). Without the
+// phone's tuning support the tuning sections are always taken; with it, only phone data
+// with the Rx tuning bit (0x200) take them.
+TEST(RxFileSections, TheSectionChoiceFollowsTheDataSourceAndTheRunsRxBits) {
+    struct Case {
+        bool native;
+        bool tuning;
+        uint32_t option;
+        bool read, write, tuningSection;
+    };
+    const std::vector<Case> cases = {
+        {false, false, 0x0, false, true, true},   {false, false, 0x202, false, true, true},
+        {false, true, 0x202, false, true, false}, {true, false, 0x0, false, false, true},
+        {true, false, 0x2, true, true, true},     {true, true, 0x2, true, true, false},
+        {true, true, 0x200, false, false, true},  {true, true, 0x101, false, false, false},
+        {true, true, 0x202, true, true, true},
+    };
+    Sources sources;
+    for (const Case& c : cases) {
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+        unit.m_nativeData = c.native;
+        unit.m_useTuningData = c.tuning;
+        const std::string label = "native " + std::to_string(c.native) + ", tuning " +
+                                  std::to_string(c.tuning) + ", option " + std::to_string(c.option);
+        EXPECT_EQ(unit.IsReadCalSection(c.option), c.read) << label;
+        EXPECT_EQ(unit.IsWriteCalSection(c.option), c.write) << label;
+        EXPECT_EQ(unit.IsTuningSection(c.option), c.tuningSection) << label;
+    }
+}
+
+// Frequency selection is on only when a position of the unit's own list is left out (flag 0):
+// an empty selection, one calibrating every position, or a 0 beyond the list leave it off.
+TEST(RxFileSections, FrequencySelectionNeedsAnUncalibratedPositionInsideTheList) {
+    const std::vector<std::pair<std::vector<int8_t>, bool>> cases = {
+        {{}, false},       {{1, 1, 1}, false}, {{1, 1, 1, 0}, false},
+        {{1, 0, 1}, true}, {{0}, true},        {{2, -1, 1}, false},
+    };
+    struct Probe : CRxT1CalibrationDataUnit {
+        using CRxCalibrationDataUnit::IsFreqSelectionEnabled;
+        using CRxT1CalibrationDataUnit::CRxT1CalibrationDataUnit;
+    };
+    for (const auto& [flags, enabled] : cases) {
+        Sources sources;
+        sources.flags = flags;
+        Probe unit(0, &sources);
+        unit.m_freqKhzList = {2110000, 2120000, 2130000};
+        EXPECT_EQ(unit.IsFreqSelectionEnabled(), enabled) << ::testing::PrintToString(flags);
+    }
+}
+
 // The generation-6 getter refuses a gain index outside eLNA 0..8 / iLNA 0..2 with an index
 // failure, and logs a frequency position past the unit's list or a third power mode as an
 // unexpected condition before the look-up fails for want of data.
