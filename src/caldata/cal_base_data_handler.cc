@@ -102,6 +102,22 @@ bool IsTxOrTasTx(uint32_t type) {
     return type == CAL_DATA_TX || type == CAL_DATA_TAS_TX;
 }
 
+// The option bits that ask for a unit's kind of data: Tx (with its second coupler) 0x1 or
+// 0x100, the Rx kinds 0x2 or 0x200, TAS Tx 0x40, TAS Rx 0x80.
+uint32_t KindOptionBits(uint32_t type) {
+    switch (type) {
+        case CAL_DATA_TX:
+        case CAL_DATA_TX_MULTI_COUPLER:
+            return kNvramTxBase | kNvramTxTuning;
+        case CAL_DATA_TAS_TX:
+            return kNvramTxTas;
+        case CAL_DATA_TAS_RX:
+            return kNvramRxTas;
+        default:
+            return kNvramRxBase | kNvramRxTuning;
+    }
+}
+
 std::string JoinSx(const std::vector<uint32_t>& list) {
     return JoinToString(std::vector<unsigned int>(list.begin(), list.end()), ", ");
 }
@@ -532,6 +548,11 @@ bool CCalBaseDataHandler::ReadInitialDataFromFile(TIniFile* ini, uint32_t option
             }
         }
         for (const auto& unit : m_units) {
+            // Mends an import of one kind wiping the data another kind imported before: a unit
+            // whose kind the option does not ask for keeps what it holds.
+            if (!m_partialUpdate && (option & KindOptionBits(unit->m_calDataType)) == 0) {
+                continue;
+            }
             unit->m_isLoaded = false;
             // A dummy Tx only triggers the Rx measurement: a file of Rx data holds no section
             // of it (its dump writes none), so only a read of Tx data asks for it.

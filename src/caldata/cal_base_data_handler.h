@@ -86,6 +86,18 @@ class CCalBaseDataHandler {
     void AssignBypassCarkit();
     void ApplyDelegatorSettings();
     const std::vector<std::unique_ptr<CBaseCalibrationDataUnit>>& Units() const { return m_units; }
+    // Hands the units over to the caller (the base lists stay); the unit list is left empty.
+    std::vector<std::unique_ptr<CBaseCalibrationDataUnit>> ReleaseDataUnits() {
+        std::vector<std::unique_ptr<CBaseCalibrationDataUnit>> units;
+        units.swap(m_units);
+        return units;
+    }
+    // Puts `unit` at position i and hands the unit it replaces over to the caller.
+    std::unique_ptr<CBaseCalibrationDataUnit> ReplaceDataUnit(
+        size_t i, std::unique_ptr<CBaseCalibrationDataUnit> unit) {
+        m_units.at(i).swap(unit);
+        return unit;
+    }
     // Clears `out`, then the found unit's frequencies; false when no unit matches.
     bool GetFrequencyList(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
                           std::vector<uint32_t>* out) const;

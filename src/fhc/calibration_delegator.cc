@@ -120,10 +120,12 @@ void CCalibrationDelegator::ParseCommonConfig() {
         ParseCalPointReductionConfig();
         ConfigReader reader = Reader(1002);
         m_trxRatio = reader.Integer(fhc_rows::kTrxRatio);
-        if (m_trxRatio == 0) {
-            // No Rx element behind a Tx element: the rounds could not be composed.
+        // Mends a ratio below 1 taken: its loops over the Rx elements behind each Tx element
+        // would run about 4.29e9 times as an unsigned count; it is refused as 0 is.
+        if (m_trxRatio < 1) {
             LogError(m_handleId, "TRX_RATIO = %d is not supported now", m_trxRatio);
-            reader.Refuse(fhc_rows::kTrxRatio, nullptr, "0", "no Rx element behind a Tx one");
+            reader.Refuse(fhc_rows::kTrxRatio, nullptr, std::to_string(m_trxRatio),
+                          "no Rx element behind a Tx one");
         }
         const std::string fhcSection = Section("LTE FHC");
         const ConfigRow retry = InSection(fhc_rows::kRetryCountByCid, fhcSection.c_str());

@@ -201,7 +201,8 @@ FhcRxCheckCriteria CCalibrationDelegator::RxRange(uint16_t band, uint16_t calIdx
         const std::vector<double> values =
             reader.RealList(row, names[i].c_str(), kCriteriaFrequencies, fallbacks[i].c_str());
         lists[i].assign(values.begin(), values.end());
-        // One value stands for every frequency, for both kinds of list.
+        // One value stands for every frequency, for both kinds of list. Mends a valid one-value
+        // GBG limit failing every GBG unit of more than one frequency as missing data.
         if (lists[i].size() == 1) {
             lists[i].assign(kCriteriaFrequencies, lists[i][0]);
         }

@@ -860,7 +860,8 @@ uint32_t CCalibrationDelegator::CheckResult(const std::list<CBaseCalibrationData
                  static_cast<int>(status));
         return static_cast<uint32_t>(status);
     } catch (const CQuorErrorStatus& status) {
-        // A stop the caller asked for stays a stop: the item ends with it.
+        // Mends a stop the caller asked for turned into a check failure (and a retry): it
+        // stays a stop, and the item ends with it.
         if (status.GetCode() == 6002) {
             throw;
         }

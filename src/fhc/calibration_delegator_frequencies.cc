@@ -92,8 +92,8 @@ std::vector<int8_t> CCalibrationDelegator::ReadMask(const ConfigRow& row, const 
     const ConfigRow keyed = WithKey(row, key.c_str());
     const std::vector<int32_t> values =
         Reader().IntegerList(keyed, nullptr, kMaskEntries, AllOnes().c_str());
-    // Each number keeps its low byte: 257 selects a frequency as 1 does, 200 (-56) leaves it
-    // out.
+    // Each number keeps its low byte: 257 and 200 (-56) select a frequency as 1 does, 256
+    // (0) leaves it out.
     std::vector<int8_t> mask;
     for (const int32_t value : values) {
         mask.push_back(static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)));

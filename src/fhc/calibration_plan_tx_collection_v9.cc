@@ -1,8 +1,8 @@
 // The Tx report collection of generation-7 rounds. The phone answers one element per measured
 // (Tx unit, frequency) pair; the executor sorted the answers by element type. Each pair is
-// numbered by the order of its first instrument step among the pairs of its kind (base or TAS),
-// and its answer is that entry of every element list the confirm filled for the kind, in the
-// order plain, PD extension, WEXA1, APT2: the answer must carry the unit's verify
+// numbered by the order of its first instrument step among the pairs of its element list, and
+// its answer is that entry of the list of the element type the request gave the unit's kind
+// (one form per kind in a round): the answer must carry the unit's verify
 // index, block, frequency and bandwidth (and TAS state), as must the request element it names,
 // so that a missing or misplaced answer fails instead of shifting the later ones. Measured
 // powers come from the instrument's results through the step map; an APT2 unit's middle
@@ -20,7 +20,6 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -122,18 +121,24 @@ constexpr TxFamilyLines kApt2Table1Lines = {
     "[TX_APT2_TABLE1][DUT][REQ] elmIdxTb1(%d) verifyIdx(%d) blkIdx(%d) freqDataIdx(%d) "
     "pa_seq_num = %d"};
 
-// The families in the order a unit's frequency visits them, with their base and TAS element
-// types. Mends a sound round failed: a TAS unit never reads the WEXA1 base list, where the
-// request gives TAS units no element and every answer is another unit's.
-struct TxFamilyStep {
-    const TxFamily* family;
-    uint32_t baseType;
-    std::optional<uint32_t> tasType;
-};
-const TxFamilyStep kFamilySteps[] = {{&kPlain, kFhcTxBase, kFhcTxTas},
-                                     {&kPdExt, kFhcTxPdExt1Base, kFhcTxPdExt1Tas},
-                                     {&kWexa1, kFhcTxWexa1Base, std::nullopt},
-                                     {&kApt2, kFhcTxApt2Base, kFhcTxApt2Tas}};
+bool IsApt2(uint32_t elementType) {
+    return elementType == kFhcTxApt2Base || elementType == kFhcTxApt2Tas;
+}
+
+const TxFamily& FamilyOf(uint32_t elementType) {
+    switch (elementType) {
+        case kFhcTxPdExt1Base:
+        case kFhcTxPdExt1Tas:
+            return kPdExt;
+        case kFhcTxWexa1Base:
+            return kWexa1;
+        case kFhcTxApt2Base:
+        case kFhcTxApt2Tas:
+            return kApt2;
+        default:
+            return kPlain;
+    }
+}
 
 bool IsRxType(uint32_t type) {
     return type == CAL_DATA_RX_TYPE1 || type == CAL_DATA_RX_TYPE2 ||
@@ -175,6 +180,24 @@ bool RequestMatches(const TxFamily& family, const uint8_t* element, const MatchV
 
 using PairKey = std::pair<uint32_t, uint32_t>;  // (arrangement unit index, frequency index)
 
+// The element type the translator gave a Tx unit of this calibration type: every base unit of a
+// round gets the same one, and so does every TAS unit.
+std::optional<uint32_t> AssignedElementType(const MmrfFhcV9StartRequest& request,
+                                            uint32_t calType) {
+    const bool tas = calType == CAL_DATA_TAS_TX;
+    const size_t count = std::min<size_t>(request.verifyCount, kFhcV9VerifyEntries);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t type = request.verify[i].trxType;
+        const bool baseType = type == kFhcTxBase || type == kFhcTxPdExt1Base ||
+                              type == kFhcTxWexa1Base || type == kFhcTxApt2Base;
+        const bool tasType = type == kFhcTxTas || type == kFhcTxPdExt1Tas || type == kFhcTxApt2Tas;
+        if ((tas && tasType) || (!tas && baseType)) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
@@ -197,14 +220,27 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
         LogError(m_handleId, "%s() pArrgmtUnit is NULL, failed.", name.c_str());
         Raise(3000, ErrorDetailNullPointer("pArrgmtUnit"));
     };
-    // The phone names its Tx element types in its calibration-data type map; a failed or
-    // missing query leaves the plain ones. APT2 elements run when both kinds are APT2's.
-    CalDataTypeMap types;
-    const bool apt2 = QueryCalDataTypeMap(m_handle, m_ratIdx, &types) &&
-                      types.txBaseType == kFhcTxApt2Base && types.tasTxType == kFhcTxApt2Tas;
+    // Mends a unit read in another form than it was sent, or in two: each Tx unit's answers are
+    // in the one list of the element type the translator gave units of its kind.
+    const auto elementTypeOf = [&](const CalUnitRouteKey& key) {
+        const std::optional<uint32_t> type = AssignedElementType(request, key.type);
+        if (!type) {
+            LogError(m_handleId, "%s() no Tx element type of unit type %d in the request, failed.",
+                     name.c_str(), static_cast<int>(key.type));
+            Raise(3000, name);
+        }
+        return *type;
+    };
+    bool apt2 = false;  // an APT2 list in the round: the measured powers keep a second table
+    for (const CBasicArrangementUnit* unit : round) {
+        if (unit != nullptr && unit->m_pCalUnit != nullptr &&
+            !IsRxType(unit->m_pCalUnit->RouteKey().type)) {
+            apt2 = apt2 || IsApt2(elementTypeOf(unit->m_pCalUnit->RouteKey()));
+        }
+    }
 
-    // Pairs numbered per kind (base or TAS), each kind's answers in lists of their own. Mends a
-    // sound mixed round failed: one count over both kinds looks past a list's own answers.
+    // Pairs numbered per element list (one per kind, base or TAS). Mends a sound mixed round
+    // failed: one count over both kinds looks past a list's own answers.
     std::map<PairKey, uint32_t> txSeq;
     std::map<PairKey, uint32_t> txSeqTable1;
     uint32_t table0Pairs[2] = {};  // by kind: 0 base, 1 TAS
@@ -230,7 +266,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             txSeq[pair] = table0Pairs[kind]++;
             Log(m_handleId, "Tx Seq:%d, arrgmtUnitIndex:%d, freqIdx:%d",
                 static_cast<int>(txSeq[pair]), static_cast<int>(a), static_cast<int>(f));
-        } else if (apt2) {
+        } else if (IsApt2(elementTypeOf(key))) {
             // A pair met again takes the next number; met once more, the number then reached.
             const uint32_t number = table1Pairs[kind];
             if (txSeqTable1.count(pair) == 0) {
@@ -285,6 +321,8 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
         TxReport& tx = report.txRpt;
         const bool tas = key.type == CAL_DATA_TAS_TX;
         const size_t kind = tas ? 1 : 0;
+        const uint32_t type = elementTypeOf(key);
+        const TxFamily& family = FamilyOf(type);
         const auto* requestBytes = reinterpret_cast<const uint8_t*>(&request);
         const uint32_t a = unit->arrgmtUnitIdx;
 
@@ -374,47 +412,35 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             const MatchValues want{key.verifyIndex, key.tasState,
                                    static_cast<uint8_t>(f / kFrequenciesPerBlock), frequencies[f],
                                    txCal->m_bw};
-            // Every family the confirm answered for the unit's kind, in their order.
-            for (const TxFamilyStep& step : kFamilySteps) {
-                if (tas && !step.tasType) {
-                    continue;
-                }
-                const uint32_t type = tas ? *step.tasType : step.baseType;
-                if (ConfirmCount(confirm, type) == 0) {
-                    continue;
-                }
-                const TxFamily& family = *step.family;
-                const auto seq = txSeq.find({a, f});
-                if (seq == txSeq.end()) {
-                    notFound(f, want, false);
-                }
-                answerAt(family, type, seq->second, f, want);
-                table0Used[f] =
-                    std::max(table0Used[f], take(family, type, family.lines, seq->second, f, want));
-                if (&family != &kApt2 || txUnit->isDummyArrgmtTx || f + 1 != n) {
-                    continue;
-                }
-                if (middle >= n) {
-                    LogError(m_handleId, "%s() midChannelIdx = %d >= %d, failed", name.c_str(),
-                             middle, static_cast<int>(n));
-                    Raise(3000, ErrorDetailIndexOutOfRange("mid"));
-                }
-                // The middle channel measured again is the second table's answer, after every
-                // first-table answer of the kind.
-                const auto again = txSeqTable1.find({a, middle});
-                if (again == txSeqTable1.end()) {
-                    continue;
-                }
-                // Mends a sound answer refused: the middle channel's second-table element is
-                // stamped with its own block, not the last frequency's.
-                const MatchValues wantMiddle{key.verifyIndex, key.tasState,
-                                             static_cast<uint8_t>(middle / kFrequenciesPerBlock),
-                                             frequencies[middle], txCal->m_bw};
-                const uint32_t e1 = again->second + table0Pairs[kind];
-                answerAt(family, type, e1, middle, wantMiddle);
-                table1Used = take(family, type, kApt2Table1Lines, e1, middle, wantMiddle);
-                table1Row = true;
+            const auto seq = txSeq.find({a, f});
+            if (seq == txSeq.end()) {
+                notFound(f, want, false);
             }
+            answerAt(family, type, seq->second, f, want);
+            table0Used[f] = take(family, type, family.lines, seq->second, f, want);
+            if (&family != &kApt2 || txUnit->isDummyArrgmtTx || f + 1 != n) {
+                continue;
+            }
+            if (middle >= n) {
+                LogError(m_handleId, "%s() midChannelIdx = %d >= %d, failed", name.c_str(), middle,
+                         static_cast<int>(n));
+                Raise(3000, ErrorDetailIndexOutOfRange("mid"));
+            }
+            // The middle channel measured again is the second table's answer, after every
+            // first-table answer of the kind.
+            const auto again = txSeqTable1.find({a, middle});
+            if (again == txSeqTable1.end()) {
+                continue;
+            }
+            // Mends a sound answer refused: the middle channel's second-table element is
+            // stamped with its own block, not the last frequency's.
+            const MatchValues wantMiddle{key.verifyIndex, key.tasState,
+                                         static_cast<uint8_t>(middle / kFrequenciesPerBlock),
+                                         frequencies[middle], txCal->m_bw};
+            const uint32_t e1 = again->second + table0Pairs[kind];
+            answerAt(family, type, e1, middle, wantMiddle);
+            table1Used = take(family, type, kApt2Table1Lines, e1, middle, wantMiddle);
+            table1Row = true;
         }
         if (txUnit->isDummyArrgmtTx) {
             Log(m_handleId, "arrgmtUnitVecIdx = %d. Dummy TX, bypass save report",

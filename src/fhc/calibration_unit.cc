@@ -1,6 +1,7 @@
 #include "fhc/calibration_unit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
@@ -98,6 +99,17 @@ void CCalibrationUnit::ClearUnits() {
         delete unit;
     }
     m_calUnitList.clear();
+}
+
+std::vector<CBasicCalibrationUnit*> CCalibrationUnit::ReleaseUnits() {
+    std::vector<CBasicCalibrationUnit*> units;
+    units.swap(m_calUnitList);
+    return units;
+}
+
+CBasicCalibrationUnit* CCalibrationUnit::ReplaceUnit(size_t i, CBasicCalibrationUnit* unit) {
+    std::swap(m_calUnitList.at(i), unit);
+    return unit;
 }
 
 void CCalibrationUnit::AddCalUnit(CBasicCalibrationUnit* unit) {

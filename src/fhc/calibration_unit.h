@@ -43,6 +43,11 @@ class CCalibrationUnit {
     void InitRouteTable(bool isTxCalSelected, bool isRxCalSelected, bool isTasTxCalSelected,
                         bool isTasRxCalSelected);
     void ClearUnits();
+    // Hands every unit over to the caller, who then owns them; the list is left empty.
+    std::vector<CBasicCalibrationUnit*> ReleaseUnits();
+    // Puts `unit` (owned from now on) at position i and hands the unit it replaces over to the
+    // caller.
+    CBasicCalibrationUnit* ReplaceUnit(size_t i, CBasicCalibrationUnit* unit);
     void AddCalUnit(CBasicCalibrationUnit* unit);
     CBasicCalibrationUnit* FindCalUnit(uint32_t calDataType, uint16_t calIdx,
                                        uint16_t unitIdx) const;

@@ -21,13 +21,16 @@ inline constexpr ConfigRow kRxPowerOffset{
     kMaxRxPowerOffsetDb, "0", "a downlink power offset of a 16-bit 1/32 dB table"};
 
 // ---- The delegator's common settings ----
+inline constexpr double kMinInt32 = -2147483648.0;
+inline constexpr double kMaxInt32 = 2147483647.0;
 // Section names that depend on the RAT are given with the LTE form; the reads put the RAT's
 // section in (InSection).
 inline constexpr ConfigRow kCrossRatShare{
     "CrossRat Share Settings", "CrossRat share", K::kText, "", 0, 0, "N",
     "the cross-RAT share setting (on when it holds \"Y\")"};
-inline constexpr ConfigRow kTestMode{
-    "Multi Dut Setting", "TestMode", K::kInteger, "", 0, 255, "0", "the multi-DUT test mode"};
+// Only 3 is the multi-DUT mode; every other 32-bit value is not.
+inline constexpr ConfigRow kTestMode{"Multi Dut Setting", "TestMode", K::kInteger, "", kMinInt32,
+                                     kMaxInt32, "0", "the multi-DUT test mode"};
 // A boolean: only 1 selects the RX trigger, 2 reads as off.
 inline constexpr ConfigRow kRxTriggerMode{
     "LTE FHC", "RX_TRIGGER_MODE", K::kFlag, "", 0, 1, "0", "the RX-trigger switch"};
@@ -58,11 +61,8 @@ inline constexpr ConfigRow kReadTxSubbandInitialPaGain{
 inline constexpr ConfigRow kEnablePcMaxOffsetCheck{
     "LTE TPC table", "ENABLE_PC_MAX_OFFSET_CHECK", K::kFlag, "", 0, 1, "1",
     "the Pcmax offset check switch"};
-// The number of Rx elements behind each Tx element of a round. Every 32-bit value is taken:
-// the loops it bounds also end with the Rx elements of the slot. Only 0 is refused, by the
-// delegator itself with its own line.
-inline constexpr double kMinInt32 = -2147483648.0;
-inline constexpr double kMaxInt32 = 2147483647.0;
+// The number of Rx elements behind each Tx element of a round. Values below 1 are refused by
+// the delegator itself with its own line.
 inline constexpr ConfigRow kTrxRatio{
     "EN FHC", "TRX_RATIO", K::kInteger, "", kMinInt32, kMaxInt32, "1",
     "the Rx elements behind each Tx element"};
@@ -71,9 +71,11 @@ inline constexpr ConfigRow kTrxRatio{
 inline constexpr ConfigRow kRetryCountByCid{
     "LTE FHC", "FHC Retry Count By CID", K::kInteger, "", kMinInt32, kMaxInt32, "0",
     "the retry count by calibration index"};
-// "%s" is "BAND1" (band-wide) or "BAND1_CID100_BW0".
+// "%s" is "BAND1" (band-wide) or "BAND1_CID100_BW0". Any offset the unit's float record
+// holds reads: the evaluation stores no gain its table cannot hold.
+inline constexpr double kMaxFloat = 3.4028234663852886e38;
 inline constexpr ConfigRow kTpcWantedPowerOffset{
-    "LTE TPC table", "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -60, 60, "0",
+    "LTE TPC table", "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxFloat, kMaxFloat, "0",
     "the TPC wanted-power offset"};
 inline constexpr ConfigRow kBypassCarkits{
     "Bypass Setting", "BypassCarkitNumber", K::kIntegerList, "", 0, 255, "",
@@ -85,12 +87,12 @@ inline constexpr ConfigRow kUserConfigNumber{
     "LTE Common", "LTE_BAND", K::kIntegerList, "", 0, 65535, "", "a 16-bit band or CID"};
 
 // ---- Central frequencies: "%s" is "LTE_BAND3" or "LTE_BAND3_CID100" ----
-inline constexpr double kMaxFrequencyKhz = 100000000;
+// Any integer is kept, as its unsigned 32-bit value: the frequency is only compared.
 inline constexpr ConfigRow kTxCentralFreq{
-    "LTE Common", "%s_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
+    "LTE Common", "%s_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", kMinInt32, kMaxInt32, "0",
     "a Tx central frequency"};
 inline constexpr ConfigRow kRxCentralFreq{
-    "LTE Common", "%s_RX_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", 0, kMaxFrequencyKhz, "0",
+    "LTE Common", "%s_RX_CENTRAL_FREQ(1KHz)", K::kInteger, "kHz", kMinInt32, kMaxInt32, "0",
     "an Rx central frequency"};
 
 // ---- Calibration-frequency masks: "%s" is the key's name up to "_CAL_Frequency_Idx" ----
@@ -113,32 +115,33 @@ inline constexpr ConfigRow kMidbandLossMax{
 inline constexpr ConfigRow kMidbandLossMin{
     "LTE TPC table", "%s_TPC_POWER_DETECTOR_GAIN_MIN", K::kInteger, "", -32768, 32767, "-300",
     "a 16-bit coupler loss limit"};
-inline constexpr double kMaxLimitDb = 1000;
+// The real limits are only compared with what a check computes: any finite value reads.
 inline constexpr ConfigRow kSubbandGainMax{
-    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -kMaxLimitDb,
-    kMaxLimitDb, "1.5", "a subband PA gain limit"};
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -kAnyFinite,
+    kAnyFinite, "1.5", "a subband PA gain limit"};
 inline constexpr ConfigRow kSubbandGainMin{
-    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -kMaxLimitDb,
-    kMaxLimitDb, "-1.5", "a subband PA gain limit"};
+    "LTE TPC table", "%s_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -kAnyFinite,
+    kAnyFinite, "-1.5", "a subband PA gain limit"};
 inline constexpr ConfigRow kSubbandLossMax{
     "LTE TPC table", "%s_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "1.5", "a subband coupler loss limit"};
+    -kAnyFinite, kAnyFinite, "1.5", "a subband coupler loss limit"};
 inline constexpr ConfigRow kSubbandLossMin{
     "LTE TPC table", "%s_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "-1.5", "a subband coupler loss limit"};
+    -kAnyFinite, kAnyFinite, "-1.5", "a subband coupler loss limit"};
 inline constexpr ConfigRow kPwrDiffMax{
     "LTE TPC table", "%s_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "12", "a measured-power difference limit"};
+    -kAnyFinite, kAnyFinite, "12", "a measured-power difference limit"};
 inline constexpr ConfigRow kPwrDiffMin{
     "LTE TPC table", "%s_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN", K::kReal, "dB",
-    -kMaxLimitDb, kMaxLimitDb, "-12", "a measured-power difference limit"};
-// Path-loss limits, one per frequency index; "%s" is "BAND1_MAX_RX" and the like.
+    -kAnyFinite, kAnyFinite, "-12", "a measured-power difference limit"};
+// Path-loss limits, one per frequency index, kept as floats; "%s" is "BAND1_MAX_RX" and the
+// like.
 inline constexpr ConfigRow kPathLossLimits{
-    "LTE RSSI/LNA table", "%s_LOSS", K::kRealList, "dB", -1024, 1024, "",
+    "LTE RSSI/LNA table", "%s_LOSS", K::kRealList, "dB", -kMaxFloat, kMaxFloat, "",
     "a path-loss limit", nullptr, 1};
 // Step limits; "%s" is the key's whole name.
 inline constexpr ConfigRow kStepLimit{
-    "LTE TPC table", "%s", K::kReal, "dB", 0, kMaxLimitDb, "10.0", "a step limit"};
+    "LTE TPC table", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "10.0", "a step limit"};
 inline constexpr ConfigRow kEnablePaGainStepCheck{
     "LTE TPC table", "ENABLE_PA_GAIN_STEP_CHECK", K::kFlag, "", 0, 1, "0",
     "the PA gain step check switch"};

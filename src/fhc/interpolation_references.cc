@@ -62,7 +62,7 @@ std::string InterpolationRow(int step, const ScGainStep (&gain)[2], uint32_t fN,
 InterpolationReferences::InterpolationReferences(const std::vector<int8_t>& flags)
     : m_flags(flags) {
     for (size_t j = 1; j < flags.size(); ++j) {
-        if (flags[j] == 1) {
+        if (flags[j] != 0) {
             m_b = j;
             break;
         }
@@ -73,7 +73,7 @@ std::optional<std::pair<size_t, size_t>> InterpolationReferences::For(size_t n) 
     if (n > m_b) {
         m_a = m_b;
         for (size_t j = m_b + 1; j < m_flags.size(); ++j) {
-            if (m_flags[j] != 1) {
+            if (m_flags[j] == 0) {
                 continue;
             }
             if (j > n) {
@@ -83,9 +83,9 @@ std::optional<std::pair<size_t, size_t>> InterpolationReferences::For(size_t n) 
             m_a = j;
         }
     }
-    // A run of other flags at the end leaves nothing above; the first position is no
+    // Nothing calibrated above leaves no upper reference; the first position is no
     // reference unless it was calibrated.
-    if (!(m_a < n && n < m_b) || m_flags[m_a] != 1 || m_flags[m_b] != 1) {
+    if (!(m_a < n && n < m_b) || m_flags[m_a] == 0 || m_flags[m_b] == 0) {
         return std::nullopt;
     }
     return std::make_pair(m_a, m_b);

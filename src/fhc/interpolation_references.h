@@ -1,8 +1,8 @@
 #pragma once
 // The references of the frequencies a calibration skipped: walking the skipped positions of
 // a selection in ascending order, each gets the last calibrated position below it and the
-// first above it (flag 1 calibrated, 0 skipped, any other value neither). The references of
-// one target serve the next until it lies beyond them.
+// first above it (0 skipped, any other flag calibrated, as the plan measures it). The
+// references of one target serve the next until it lies beyond them.
 
 #include <cstddef>
 #include <cstdint>

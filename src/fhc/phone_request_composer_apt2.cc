@@ -102,8 +102,9 @@ void CFhcPhoneRequestComposer::FillTxFhcCmdV9Apt2(const CBasicArrangementUnit& u
             lists->apt2[k].push_back(apt2);
         }
         // The middle channel's table-1 steps: as many as the table has sections, the phone
-        // sending exactly the steps the instrument measures. They are played after every slot,
-        // where the instrument plays its table-1 steps.
+        // sending exactly the steps the instrument measures. Mends table-1 steps sent in the
+        // slot after a short block's last frequency while the instrument plays them after
+        // every slot: they go last, with the full blocks' ones.
         const bool middleInBlock =
             middle != kNoMiddlePosition && middle / kFrequenciesPerBlock == j;
         if (table1Sections != 0 && middleInBlock) {

@@ -270,7 +270,8 @@ void CFhcPhoneRequestComposer::InterleaveV9(const V9Lists& lists, bool hasApt2,
         }
     }
     // The table-1 elements last, where the instrument plays its table-1 steps, whenever the
-    // round holds them.
+    // round holds them. Mends a sound round refused: one whose last Tx base unit is a dummy
+    // trigger still holds the table-1 elements of the real units before it.
     for (const MmrfFhcV9TxApt2Element& element : lists.apt2[kFrequenciesPerBlock]) {
         placeApt2(element);
     }

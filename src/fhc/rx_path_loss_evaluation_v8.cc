@@ -68,6 +68,20 @@ void CRxT1CalibrationDataUnit::SetScPathLoss(RxPathLossTable* table, uint8_t pow
                    "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", kSetScPathLoss, eLna,
                    iLna);
     }
+    // Mends a slot outside the unit's tables being stored where no frequency or power mode
+    // reads it: every caller stores positions of the unit's own list.
+    const auto count = static_cast<int>(m_freqKhzList.size());
+    if (freqIdx >= count) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("freqArrIdx"),
+                   "%s() freqArrIdx = %d >= pathLoss.size() = %d, unexpected condition",
+                   kSetScPathLoss, freqIdx, count);
+    }
+    if (powerMode >= kRxPowerModeCount) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange("pwrModeIdx"),
+                   "%s() pwrModeIdx = %d >= pathLoss[freqArrIdx:%d].size() = %d, unexpected "
+                   "condition",
+                   kSetScPathLoss, powerMode, freqIdx, static_cast<int>(kRxPowerModeCount));
+    }
     table->sc[{powerMode, freqIdx, eLna, iLna}] = value;
     table->stored = true;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
@@ -38,6 +39,16 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
                                              const char* valueField) {
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
     Log(m_logHandle, "[LPM Derived]");
+    // Mends every unit with a bypassed path failing here: a bypassed path stores nothing, so it
+    // holds no reference; its rows are logged from what it holds (0 for none).
+    const auto held = [&](uint8_t path, uint8_t mode, uint8_t nvIdx) -> int32_t {
+        if (!bypass[path]) {
+            return GetScPathLossV9(m_pathLoss[path], mode, freqIdx, nvIdx);
+        }
+        const std::optional<ScPathLossEntryV9> entry =
+            GetScPathLossDataPtrV9(m_pathLoss[path], mode, freqIdx, nvIdx, -1);
+        return entry ? entry->pathLoss : 0;
+    };
     int32_t reference[2][2] = {};  // H2, L2 per path
     for (uint8_t path = 0; path < 2; ++path) {
         const bool main = path == 0;
@@ -45,8 +56,8 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
             Sources().GetScGainByStep(false, 0, kRxLpmDerivationStep, attrIdx, main);
         const ScGainStep l6 =
             Sources().GetScGainByStep(false, 1, kRxLpmDerivationStep, attrIdx, main);
-        reference[path][0] = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, h6.nvIdx);
-        reference[path][1] = GetScPathLossV9(m_pathLoss[path], 1, freqIdx, l6.nvIdx);
+        reference[path][0] = held(path, 0, h6.nvIdx);
+        reference[path][1] = held(path, 1, l6.nvIdx);
     }
     const uint32_t hpmSteps = Sources().GetScGainStepCount(false, 0, attrIdx);
     for (uint32_t k = kRxLpmDerivationStep + 1; k < hpmSteps; ++k) {
@@ -57,7 +68,7 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
             gain[path] =
                 Sources().GetScGainByStep(false, 0, static_cast<uint8_t>(k), attrIdx, path == 0);
             if (gain[path].nvIdx < kNvIndexes) {
-                hpm[path] = GetScPathLossV9(m_pathLoss[path], 0, freqIdx, gain[path].nvIdx);
+                hpm[path] = held(path, 0, gain[path].nvIdx);
             }
             derived[path] = hpm[path] - (reference[path][0] - reference[path][1]);
         }
@@ -82,6 +93,7 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx,
             if (gain[path].nvIdx >= kNvIndexes || bypass[path]) {
                 continue;
             }
+            // Mends a derived loss wrapping in 16 bits into a plausible one: range-tested.
             SetScPathLossV9(&m_pathLoss[path], 1, freqIdx, gain[path],
                             StoredPathLoss(derived[path], path));
         }
@@ -112,9 +124,9 @@ void CRxT1CalibrationDataUnit::ForEachCalibratedFrequency(
                     RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, route.c_str(), m_feIdx,
                     m_feLgpIdx, CalDataTypeName(m_calDataType), static_cast<int>(i),
                     m_freqKhzList[i], carkits.c_str());
-        // Only a flag of 1 is measured (the plan measures no other), so a flag of another
-        // value never shifts the report entries of the frequencies after it.
-        if (flags[i] != 1) {
+        // Mends a flag of 2 measured by the plan but skipped here, shifting every later
+        // frequency onto its neighbour's report: any non-zero flag is calibrated.
+        if (flags[i] == 0) {
             Log(m_logHandle, "This frequency is not calibrated.");
             continue;
         }

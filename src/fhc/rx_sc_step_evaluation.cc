@@ -70,8 +70,8 @@ void CRxCalibrationDataUnit::EvaluateScSteps(const ScEvaluationForm& form, const
 void CRxCalibrationDataUnit::DeriveScLpmRows(const ScEvaluationForm& form, size_t freqIdx,
                                              const ScFind& find, const ScStore& store) const {
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
-    // A bypassed path stores nothing, so it may hold no reference: its rows are logged from
-    // what it holds (0 for none) rather than failing the unit's other path.
+    // Mends every unit with a bypassed path failing here: a bypassed path stores nothing, so it
+    // holds no reference; its rows are logged from what it holds (0 for none).
     const auto held = [&](uint8_t path, uint8_t mode, uint8_t eLna, uint8_t iLna) -> int32_t {
         const std::optional<int16_t> value = find(path, mode, eLna, iLna);
         if (!value && !bypass[path]) {
@@ -108,6 +108,7 @@ void CRxCalibrationDataUnit::DeriveScLpmRows(const ScEvaluationForm& form, size_
             refLow[0] * kLsb, high[1] * kLsb, refHigh[1] * kLsb, refLow[1] * kLsb);
         for (uint8_t p = 0; p < 2; ++p) {
             if (!bypass[p]) {
+                // Mends a derived loss wrapping in 16 bits into a plausible one: range-tested.
                 store(p, 1, gain, StoredPathLoss(value[p], p));
             }
         }

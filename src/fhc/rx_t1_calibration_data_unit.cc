@@ -135,6 +135,7 @@ int16_t CRxCalibrationDataUnit::StoredPathLoss(double value, uint8_t path) const
 }
 
 int16_t CRxCalibrationDataUnit::MeasuredPathLoss(int32_t dl, int32_t rssi, uint8_t path) const {
+    // Mends a saturated reading stored as a path loss: computed wide, its difference would pass.
     if (rssi == INT16_MIN || rssi == INT16_MAX) {
         FailLogged(4000, path == 0 ? "pathlossMain" : "pathlossDiv",
                    "%s failed, RSSI (%d) is saturated",

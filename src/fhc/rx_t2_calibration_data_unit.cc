@@ -30,21 +30,29 @@ std::string Qualified(const char* method) {
 
 // The tables span the unit's frequency list, both power modes and both paths of a kind
 // ("partialOnPath" for SC, "gbgPath" for GBG): a slot beyond them is logged and served by no
-// value, which the getters and setters turn into a null-data failure.
+// value, which the getters turn into a null-data failure and the setters into an index
+// failure naming `refused`.
 bool SlotServed(uint32_t logHandle, const std::string& name, const char* pathName,
-                size_t frequencies, uint8_t freqIdx, uint8_t powerMode, uint8_t path) {
+                size_t frequencies, uint8_t freqIdx, uint8_t powerMode, uint8_t path,
+                const char** refused = nullptr) {
     const auto count = static_cast<int>(frequencies);
+    const auto refuse = [&](const char* index) {
+        if (refused != nullptr) {
+            *refused = index;
+        }
+        return false;
+    };
     if (freqIdx >= count) {
         LogError(logHandle, "%s() freqArrIdx = %d >= pathLoss.size() = %d, unexpected condition",
                  name.c_str(), freqIdx, count);
-        return false;
+        return refuse("freqArrIdx");
     }
     if (powerMode >= kT2PowerModes) {
         LogError(logHandle,
                  "%s() pwrModeIdx = %d >= pathLoss[freqArrIdx:%d].size() = %d, unexpected "
                  "condition",
                  name.c_str(), powerMode, freqIdx, kT2PowerModes);
-        return false;
+        return refuse("pwrModeIdx");
     }
     if (path >= kT2Paths) {
         if (std::string(pathName) == "gbgPath") {
@@ -58,7 +66,7 @@ bool SlotServed(uint32_t logHandle, const std::string& name, const char* pathNam
                      "%d, unexpected condition",
                      name.c_str(), path, freqIdx, powerMode, kT2Paths);
         }
-        return false;
+        return refuse(pathName);
     }
     return true;
 }
@@ -122,9 +130,11 @@ void CRxT2CalibrationDataUnit::SetScPathLoss(RxT2PathLossTable* table, uint8_t p
                    "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", name.c_str(), eLna,
                    iLna);
     }
+    // Mends a set outside the tables failing as if data were missing: it names the index.
+    const char* refused = nullptr;
     if (!SlotServed(m_logHandle, name, "partialOnPath", m_freqKhzList.size(), freqIdx, powerMode,
-                    t2Path)) {
-        FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetScPathLossDataPtr() failed",
+                    t2Path, &refused)) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange(refused), "%s() GetScPathLossDataPtr() failed",
                    name.c_str());
     }
     table->sc[{powerMode, freqIdx, t2Path, eLna, iLna}] = value;
@@ -140,9 +150,10 @@ void CRxT2CalibrationDataUnit::SetGbgPathLoss(RxT2PathLossTable* table, uint8_t 
                    "%s() elnaIdx = %d, ilnaP0Idx = %d, ilnaP1Idx = %d is not allowed, failed",
                    name.c_str(), eLna, iLna0, iLna1);
     }
+    const char* refused = nullptr;
     if (!SlotServed(m_logHandle, name, "gbgPath", m_freqKhzList.size(), freqIdx, powerMode,
-                    t2Path)) {
-        FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetGbgPathLossDataPtr() failed",
+                    t2Path, &refused)) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange(refused), "%s() GetGbgPathLossDataPtr() failed",
                    name.c_str());
     }
     table->gbg[{powerMode, freqIdx, t2Path, eLna, iLna0, iLna1}] = value;

@@ -543,10 +543,9 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     }
     const bool rxTrigger = m_config.IsRxTriggerMode();
     std::vector<StepGroup> txGroups(kFrequencySlots);
-    // The phone runs a slot's 48-byte Tx elements before its 80-byte ones (PD gear extension,
-    // WEXA1 Tx base), whatever the order of their units in the round: a round of WEXA1 base and
-    // plain TAS units plays the slot's sub-groups in that order too, or the phone would transmit
-    // one unit's powers on the other unit's steps.
+    // Mends one unit's powers measured on another unit's steps: the phone runs a slot's 48-byte
+    // Tx elements before its 80-byte ones (PD gear extension, WEXA1 Tx base) whatever the round's
+    // unit order, so a slot of WEXA1 base and plain TAS units plays its sub-groups in that order.
     std::vector<StepGroup> wideTxGroups(kFrequencySlots);
     std::vector<StepGroup> rxGroups(kFrequencySlots);
     StepGroup table1;

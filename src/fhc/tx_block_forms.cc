@@ -181,22 +181,8 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
             set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
         Fail(3000, method);
     }
-    // No mode count test here: the block carries the count as the set gives it. A table the
-    // block has no room for would be cut without a word.
-    if (set.m_pa_level_handle.size() > kTxBlockPaLevels ||
-        set.m_pa_level_idx.size() > kTxBlockPaModes ||
-        set.m_couplerLoss.size() > kTxBlockV9rCouplerLosses ||
-        set.m_cpl_sub_compensate_value.size() > kTxBlockV9rPdGears ||
-        set.m_pd_temp_offset.size() > kTxBlockV9rPdGears) {
-        FailLogged(3000, method,
-                   "%s() sections = %d, PRF indexes = %d, coupler losses = %d, PD rows = %d/%d "
-                   "beyond the V9r block",
-                   method, static_cast<int>(set.m_pa_level_handle.size()),
-                   static_cast<int>(set.m_pa_level_idx.size()),
-                   static_cast<int>(set.m_couplerLoss.size()),
-                   static_cast<int>(set.m_cpl_sub_compensate_value.size()),
-                   static_cast<int>(set.m_pd_temp_offset.size()));
-    }
+    // No mode count test here: the block carries the count as the set gives it. Each table is
+    // copied as far as the block has room for it.
     std::vector<MmtstTxTpcV9rBlock> list(NvramBlockCount());
     for (size_t b = 0; b < list.size(); ++b) {
         MmtstTxTpcV9rBlock& block = list[b];
@@ -206,13 +192,13 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
         block.calRoomTemperatureIndex = set.m_temp_idx;
         block.paSectionUsed = set.m_pa_section_used;
         block.paModeUsed = set.m_pa_mode_used;
-        for (size_t s = 0; s < set.m_pa_level_handle.size(); ++s) {
+        for (size_t s = 0; s < kTxBlockPaLevels && s < set.m_pa_level_handle.size(); ++s) {
             block.paLevel[s] = set.m_pa_level_handle[s];
             block.paLevel[s].reserved = 0;
         }
         CopyRow(set.m_couplerLoss, 0, block.couplerLoss);
         CopyRow(m_freqKhzList, first, block.frequencyKhz);
-        for (size_t m = 0; m < set.m_pa_level_idx.size(); ++m) {
+        for (size_t m = 0; m < kTxBlockPaModes && m < set.m_pa_level_idx.size(); ++m) {
             block.mode[m].prfIndex = set.m_pa_level_idx[m];
             if (m < set.m_pa_sub_compensate_value.size()) {
                 CopyRow(set.m_pa_sub_compensate_value[m], first, block.mode[m].paGain);
@@ -221,10 +207,11 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
                 CopyRow(set.m_pa_temp_offset[m], 0, block.mode[m].paGainTemperatureOffset);
             }
         }
-        for (size_t g = 0; g < set.m_cpl_sub_compensate_value.size(); ++g) {
+        for (size_t g = 0; g < kTxBlockV9rPdGears && g < set.m_cpl_sub_compensate_value.size();
+             ++g) {
             CopyRow(set.m_cpl_sub_compensate_value[g], first, block.gear[g].detector);
         }
-        for (size_t g = 0; g < set.m_pd_temp_offset.size(); ++g) {
+        for (size_t g = 0; g < kTxBlockV9rPdGears && g < set.m_pd_temp_offset.size(); ++g) {
             CopyRow(set.m_pd_temp_offset[g], 0, block.gear[g].detectorTemperatureOffset);
         }
     }

@@ -21,7 +21,7 @@ std::string JoinedNumbers(const std::vector<uint8_t>& values) {
 int CalibratedPosition(const std::vector<int8_t>& flags, size_t f) {
     int count = 0;
     for (size_t i = 0; i <= f && i < flags.size(); ++i) {
-        count += flags[i] == 1 ? 1 : 0;
+        count += flags[i] != 0 ? 1 : 0;
     }
     return count - 1;
 }

@@ -20,8 +20,8 @@ inline float TxDb(int32_t value) {
 std::string JoinedNumbers(const std::vector<uint32_t>& values);
 std::string JoinedNumbers(const std::vector<uint8_t>& values);
 
-// The report entry of frequency f: how many calibrated (flag 1) frequencies lie at or below
-// it, minus one.
+// The report entry of frequency f: how many calibrated (non-zero flag) frequencies lie at or
+// below it, minus one.
 int CalibratedPosition(const std::vector<int8_t>& flags, size_t f);
 
 // "-------------(freq%d)----...- " with the frequency index, as every table of these logs

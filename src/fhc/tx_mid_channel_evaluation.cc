@@ -115,7 +115,9 @@ bool CTxCalibrationDataUnit::IsSubbandToEvaluate(size_t f, const std::vector<int
         return false;
     }
     LogTxFrequencyLine(m_logHandle, f);
-    if (f >= flags.size() || flags[f] != 1) {
+    // Mends a flag of 2 the plan measured being read as skipped: any non-zero flag is
+    // calibrated.
+    if (f >= flags.size() || flags[f] == 0) {
         Log(m_logHandle, "This frequency is not calibrated.");
         return false;
     }
@@ -162,7 +164,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     const std::vector<int8_t> flags = FrequencyFlags();
     size_t expected = 0;
     for (const int8_t flag : flags) {
-        expected += flag == 1 ? 1 : 0;
+        expected += flag != 0 ? 1 : 0;
     }
     const size_t calibrated = expected;
     const bool table1 = m_isApt2 && result.m_pa_section_used1 != 0;

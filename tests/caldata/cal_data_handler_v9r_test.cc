@@ -401,16 +401,26 @@ TEST_F(V9rPerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
         MakeHandler<CCalDataHandlerV9r>(Routes())->ReadNvramData(kNvramTxBase | kNvramRxBase));
 }
 
-// A set the V9r block has no room for (eleven coupler losses) is refused before any block is
-// built; a block whose PA section count runs past its ten entries reads back its ten, the
-// count kept as the phone gave it.
-TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreRefusedAndACountBeyondItReadsTheBlock) {
+// A set longer than the V9r block's room (eleven coupler losses) goes in as far as the block
+// holds it, the first ten; a block whose PA section count runs past its ten entries reads back
+// its ten, the count kept as the phone gave it.
+TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreCutGoingOutAndACountBeyondItReadsTheBlock) {
     TxRoute(0, 20);
     auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
     CTxCalibrationDataUnit& tx = Tx(*handler, 0);
     FillTxV9r(&tx, kFrequenciesKhz, 4);
-    tx.m_txCalTable[kTxSetResult].m_couplerLoss.push_back(1);
-    EXPECT_EQ(CodeOf([&] { tx.ComposeBaseCalDataListV9r(kTxSetResult); }), 3000);
+    tx.m_txCalTable[kTxSetResult].m_couplerLoss = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11};
+    const std::vector<MmtstTxTpcV9rBlock> cut = tx.ComposeBaseCalDataListV9r(kTxSetResult);
+    ASSERT_EQ(cut.size(), 1u);
+    // Coupler losses 0..9 at offsets 86..105, the reserved two bytes at 106 stay 0.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(cut.data());
+    for (int k = 0; k < 10; ++k) {
+        int16_t loss = 0;
+        std::memcpy(&loss, bytes + 86 + 2 * k, sizeof loss);
+        EXPECT_EQ(loss, -1 - k) << k;
+    }
+    EXPECT_EQ(bytes[106], 0);
+    EXPECT_EQ(bytes[107], 0);
     std::vector<MmtstTxTpcV9rBlock> blocks = tx.ComposeBaseCalDataListV9r(kTxSetInitial);
     ASSERT_EQ(blocks.size(), 1u);
     blocks[0].paSectionUsed = 11;

@@ -433,8 +433,8 @@ TEST_F(MultiTrxTxBlockCodecTest, TheDynamicVccAndReducedBlocksHoldEachFieldAtIts
 
 // A block holds ten sections: a unit of eleven gives its first ten to the V9 and dynamic-VCC
 // blocks and the coupler losses after them stay its own (V9 at 86, dynamic VCC at 166).
-// Refused: a V9r set whose mode count differs from its reference list, and a read-back of no
-// block.
+// A V9r set's PRF index past the block's three items is left out; a read-back of no block is
+// refused.
 TEST_F(MultiTrxTxBlockCodecTest, ElevenSectionsGiveTheBlockItsTenAndBadInputIsRefused) {
     struct Form {
         uint32_t version;
@@ -478,16 +478,18 @@ TEST_F(MultiTrxTxBlockCodecTest, ElevenSectionsGiveTheBlockItsTenAndBadInputIsRe
     CTxCalibrationDataUnit v9r(0, &sources);
     v9r.m_freqKhzList = Frequencies(16);
     FillSet(&v9r.m_txCalTable[kTxSetInitial], 10, 4, 16);
-    // The V9r block takes its mode count as the set gives it (byte 4), but no PRF index it has
-    // no item for.
+    // The V9r block takes its mode count as the set gives it (byte 4), and of the PRF indexes
+    // only the three it has items for: a fourth leaves the block as it was.
     v9r.m_txCalTable[kTxSetInitial].m_pa_mode_used = 2;
     std::vector<uint8_t> out;
     ASSERT_TRUE(ComposeTxBlocks(v9r, 101, kTxSetInitial, &out));
     ASSERT_EQ(out.size(), 516u);
     EXPECT_EQ(out[4], 2);
+    const std::vector<uint8_t> threeModes = out;
     v9r.m_txCalTable[kTxSetInitial].m_pa_level_idx.push_back(6);
     out.clear();
-    EXPECT_EQ(fhc_testing::CodeOf([&] { ComposeTxBlocks(v9r, 101, kTxSetInitial, &out); }), 3000);
+    ASSERT_TRUE(ComposeTxBlocks(v9r, 101, kTxSetInitial, &out));
+    EXPECT_EQ(out, threeModes);
     EXPECT_EQ(fhc_testing::CodeOf([&] { v9r.DecomposeCalDataV9(nullptr, 0); }), 3000);
     EXPECT_STREQ(v9r.m_status.GetDetail(), "NULL pointer:blocks");
 }

@@ -817,6 +817,10 @@ TEST_F(DelegatorChecksTest, PowerBackOffTakesTheBandKeyUnlessTheCidKeyIsSet) {
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[0].get()), 1.5);
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[2].get()), -2.0);
     EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[1].get()), 0.0);
+    // The offset is a real kept as it reads: a large one too (the evaluation stores no gain the
+    // table cannot hold).
+    delegator = Configure("[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET=100.5\n");
+    EXPECT_DOUBLE_EQ(delegator->TpcWantedPowerOffset(units_[0].get()), 100.5);
 }
 
 TEST_F(DelegatorChecksTest, RxTriggerFollowsTheTestModeAndTheCapability) {
@@ -837,6 +841,9 @@ TEST_F(DelegatorChecksTest, RxTriggerFollowsTheTestModeAndTheCapability) {
         {"a signal time too short for the sync steps",
          "[Multi Dut Setting]\nTestMode=3\n[LTE FHC]\nSIGNAL_TIME=12\n", false, both, 1002, true},
         {"off by default", "", false, 0, 0, false},
+        // Only 3 is the multi-DUT mode: any other number is not, 259 (3 in its low byte) too.
+        {"TestMode 259", "[Multi Dut Setting]\nTestMode=259\n", false, both, 0, false},
+        {"TestMode -1", "[Multi Dut Setting]\nTestMode=-1\n", false, both, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -960,6 +967,11 @@ TEST_F(DelegatorChecksTest, CentralFrequenciesFallBackFromTheCidKeyToTheBandKeyT
          "NR_n1_RX_CENTRAL_FREQ(1KHz)=150\nNR_n1_CID104_RX_CENTRAL_FREQ(1KHz)=160\n"
          "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=999\n",
          250, 275, 150, 160},
+        // Any integer is kept as an unsigned 32-bit value: -1 is 4294967295.
+        {0,
+         "[LTE Common]\nLTE_BAND1_CENTRAL_FREQ(1KHz)=2000000000\n"
+         "LTE_BAND1_CID102_CENTRAL_FREQ(1KHz)=-1\nLTE_BAND1_RX_CENTRAL_FREQ(1KHz)=150000000\n",
+         2000000000u, 4294967295u, 150000000u, 150000000u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cfg);

@@ -320,6 +320,29 @@ TEST_F(CalibrationDelegatorTest, TheConfigurationGivesTheSetsRatioAndRanges) {
     EXPECT_EQ(Failure([&] { delegator->SetOffsetPathlossCriteria(1, {2}); }).first, 3000);
 }
 
+// The real limits are only compared: any value reads, a path-loss limit any its float holds.
+TEST_F(CalibrationDelegatorTest, RealLimitsTakeAnyValueTheChecksCompare) {
+    BuildUnits();
+    FillDataUnits();
+    const std::string tx = "BAND" + std::to_string(txTruth_.band);
+    const auto delegator = Configure(
+        Cfg("[LTE TPC table]\n" + tx + "_LTE_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=5000\n" + tx +
+            "_LTE_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN=-3000\nTX_GAIN_SUBBAND_STEP=2000\n"
+            "TX_GAIN_SUBBAND_EDGE_STEP_" +
+            tx + "=-1\n[LTE RSSI/LNA table]\nBAND" + std::to_string(rxTruth_.band) + "_CID" +
+            std::to_string(rxTruth_.calIndex) + "_MIN_RX_LOSS=-2000\n"));
+    FhcTxCheckCriteria range;
+    ASSERT_TRUE(delegator->GetTxCheckCriteria(0, &range));
+    EXPECT_DOUBLE_EQ(range.subbandGainMax, 5000.0);
+    EXPECT_DOUBLE_EQ(range.pwrDiffMin, -3000.0);
+    EXPECT_DOUBLE_EQ(delegator->StepLimit("TX_GAIN_SUBBAND_STEP", txTruth_.band), 2000.0);
+    EXPECT_DOUBLE_EQ(delegator->StepLimit("TX_GAIN_SUBBAND_EDGE_STEP", txTruth_.band), -1.0);
+    std::vector<float> min;
+    std::vector<float> max;
+    ASSERT_TRUE(delegator->GetScPathLossCriterion(1, 0, &min, &max));
+    EXPECT_EQ(min, std::vector<float>(64, -2000.0f));
+}
+
 TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail) {
     BuildUnits();
     FillDataUnits();
@@ -363,9 +386,16 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
     EXPECT_EQ(LinesWith("Invalid configuration value Section:[EN FHC], Keyword:TRX_RATIO, value:0: "
                         "no Rx element behind a Tx one"),
               1u);
-    // Every other ratio and retry count is kept; flags and bytes read as a boolean and a low
-    // byte do: 2 is off, 256 is 0.
-    for (const char* ratio : {"-3", "500"}) {
+    // A ratio below 1 is refused as 0 is.
+    trxRatio_ = "-3";
+    target_testing::g_lines.clear();
+    EXPECT_EQ(
+        Failure([&] { Configure(Cfg()); }),
+        (std::pair<int32_t, std::string>{1002, "Section:[EN FHC], Keyword:TRX_RATIO, value:-3"}));
+    EXPECT_EQ(LinesWith("TRX_RATIO = -3 is not supported now"), 1u);
+    // Every ratio from 1 on and every retry count is kept; flags and bytes read as a boolean and
+    // a low byte do: 2 is off, 256 is 0.
+    for (const char* ratio : {"1", "500"}) {
         SCOPED_TRACE(ratio);
         trxRatio_ = ratio;
         const auto kept = Configure(Cfg("[LTE FHC]\nFHC Retry Count By CID=250\n"));

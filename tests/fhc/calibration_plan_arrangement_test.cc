@@ -268,6 +268,18 @@ TEST_F(ArrangementTest, ASelectionKeepsTheFirstAndTheLastFrequency) {
     }
 }
 
+// Any non-zero flag selects its frequency and its PRF list, as the evaluation then counts it
+// calibrated; entries beyond the selection are selected.
+TEST_F(ArrangementTest, AnyNonZeroFlagSelectsItsFrequency) {
+    const std::vector<uint32_t> five = {1920000, 1930000, 1940000, 1950000, 1960000};
+    const std::vector<int8_t> selection = {1, 2, 0, -56};
+    EXPECT_EQ(CCalibrationPlanArrangement::GetSelectedFreq(five, selection),
+              (std::vector<uint32_t>{1920000, 1930000, 1950000, 1960000}));
+    const std::vector<std::vector<int16_t>> prf = {{1}, {2}, {3}, {4}, {5}};
+    EXPECT_EQ(CCalibrationPlanArrangement::GetSelectedPrf(prf, selection),
+              (std::vector<std::vector<int16_t>>{{1}, {2}, {4}, {5}}));
+}
+
 // A type-2 path reuses the type-1 unit on its FE and SX route when band and frequencies are the
 // same; the path's SX index picks the route, and a path the unit has no SX index for fails.
 TEST_F(ArrangementTest, ATypeTwoPathSharesOnlyTheTypeOneUnitOfItsRouteBandAndFrequencies) {

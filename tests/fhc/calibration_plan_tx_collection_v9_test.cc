@@ -1,5 +1,5 @@
 // The generation-7 Tx report collection on records the test writes: each (unit, frequency) pair
-// numbered by its first instrument step among the pairs of its kind, the answer at that
+// numbered by its first instrument step among the pairs of its element list, the answer at that
 // number checked against the unit and against the request element it names, the answer's
 // readings and the measured powers copied; APT2's second table at the middle channel. Rx units
 // found in their type's list by block.
@@ -377,30 +377,48 @@ TEST_F(PlanTxCollectionV9Test, Apt2AddsTheMiddleChannelsSecondTableRow) {
     }
 }
 
-// Whether the DUT runs APT2 elements is the phone's type map's to say: a map of plain types
-// makes the middle channel measured again a pair met twice, whatever the request holds.
-TEST_F(PlanTxCollectionV9Test, APhoneOfPlainTypesFailsAPairMetAgain) {
-    CTxArrangementUnit* unit = Unit(0, 5);
-    auto* cal =
-        const_cast<CTxCalibrationUnit*>(static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
-    cal->m_midChannelIdx = 2;
-    UsePhoneTypes(kFhcTxBase, kFhcTxTas);
-    Request(*unit, kFhcTxApt2Base, 2, 0);
-    AddElement(*cal, kFhcTxApt2Base, false, true, 2, 2, 5);
-    Steps(0, {0, 1, 2, 3, 4, 2}, 2);
-    testing_support::CapturedLog log;
-    const auto [code, detail] = Failure([&] { Collect({unit}); });
-    EXPECT_EQ(code, 3000);
-    EXPECT_EQ(detail, kName);
-    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR,
-                        std::string(kName) + "() Duplicated arrgmtUnitIndex: 0, freqIdx: 2"),
-              1u);
+// The form the request gave the unit decides how its answers are read, not the phone's type
+// map: an APT2 request takes the middle channel measured again as the second table's answer on
+// a phone whose map names plain types; a plain request refuses that pair met twice on a phone
+// whose map names APT2's.
+TEST_F(PlanTxCollectionV9Test, TheRequestsFormNotThePhonesMapReadsTheSecondTable) {
+    for (const bool apt2Request : {true, false}) {
+        SCOPED_TRACE(apt2Request);
+        Reset();
+        CTxArrangementUnit* unit = Unit(0, 5);
+        auto* cal = const_cast<CTxCalibrationUnit*>(
+            static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
+        cal->m_midChannelIdx = 2;
+        if (apt2Request) {
+            UsePhoneTypes(kFhcTxBase, kFhcTxTas);
+            Request(*unit, kFhcTxApt2Base, 2, 0);
+            AddElement(*cal, kFhcTxApt2Base, false, true, 2, 2, 5);
+        } else {
+            UseApt2Phone();
+            Request(*unit, kFhcTxBase, 2, 0);
+        }
+        Steps(0, {0, 1, 2, 3, 4, 2}, 2);
+        testing_support::CapturedLog log;
+        const auto [code, detail] = Failure([&] { Collect({unit}); });
+        if (apt2Request) {
+            ASSERT_EQ(code, 0) << detail;
+            EXPECT_EQ(ReportOf(0).txRpt.pd.size(), 6u);
+            EXPECT_EQ(ReportOf(0).txRpt.instMeasuredPwr.size(), 6u);
+        } else {
+            EXPECT_EQ(code, 3000);
+            EXPECT_EQ(detail, kName);
+            EXPECT_EQ(
+                log.Count(LOG_LEVEL_ERROR,
+                          std::string(kName) + "() Duplicated arrgmtUnitIndex: 0, freqIdx: 2"),
+                1u);
+        }
+    }
 }
 
-// Each frequency takes the answer of every element list the confirm filled for the unit's kind,
-// plain before PD extension; a TAS unit never reads the WEXA1 base list, so a round of a WEXA1
-// base unit and a plain TAS unit collects both.
-TEST_F(PlanTxCollectionV9Test, EveryFilledListOfTheKindGivesItsRow) {
+// Each unit reads the one list of the form the request gave its kind: a request that also
+// holds PD-extension elements of the unit leaves them unread; a round of a WEXA1 base unit and
+// a plain TAS unit reads each in its own list.
+TEST_F(PlanTxCollectionV9Test, EachUnitReadsTheOneListOfItsForm) {
     {
         CTxArrangementUnit* unit = Unit(0, 2);
         Request(*unit, kFhcTxBase, 2, 0);
@@ -409,20 +427,17 @@ TEST_F(PlanTxCollectionV9Test, EveryFilledListOfTheKindGivesItsRow) {
         testing_support::CapturedLog log;
         Collect({unit});
         const TxReport& tx = ReportOf(0).txRpt;
-        ASSERT_EQ(tx.pd.size(), 4u);
+        ASSERT_EQ(tx.pd.size(), 2u);
         EXPECT_EQ(tx.pd[0].size(), 10u);
-        EXPECT_EQ(tx.pd[1], (std::vector<uint16_t>{0, 1}));
-        EXPECT_EQ(tx.pd[2].size(), 10u);
-        EXPECT_EQ(tx.pd[3], (std::vector<uint16_t>{100, 101}));
-        EXPECT_EQ(tx.usedPwrStepNum, (std::vector<uint8_t>{2, 2, 2, 2}));
+        EXPECT_EQ(tx.pd[1].size(), 10u);
+        EXPECT_EQ(tx.usedPwrStepNum, (std::vector<uint8_t>{2, 2}));
         std::vector<std::string> taken;
         for (const auto& line : log.Lines()) {
             if (line.text.find("[DUT][REQ]") != std::string::npos) {
                 taken.push_back(line.text.substr(0, line.text.find(" elmIdx")));
             }
         }
-        EXPECT_EQ(taken, (std::vector<std::string>{"[TX][DUT][REQ]", "[TX_PD_EXT1][DUT][REQ]",
-                                                   "[TX][DUT][REQ]", "[TX_PD_EXT1][DUT][REQ]"}));
+        EXPECT_EQ(taken, (std::vector<std::string>{"[TX][DUT][REQ]", "[TX][DUT][REQ]"}));
     }
     Reset();
     CTxArrangementUnit* base = Unit(0, 2);
@@ -437,6 +452,23 @@ TEST_F(PlanTxCollectionV9Test, EveryFilledListOfTheKindGivesItsRow) {
     EXPECT_EQ(ReportOf(0).txRpt.pd.size(), 2u);
     EXPECT_EQ(ReportOf(1).txRpt.pd.size(), 3u);
     EXPECT_EQ(ReportOf(1).txRpt.pd[2].size(), 10u);
+
+    // A TAS unit the request gave no element of its kind has no list to be read in.
+    Reset();
+    base = Unit(0, 2);
+    tas = Unit(1, 2, CAL_DATA_TAS_TX);
+    Request(*base, kFhcTxBase, 2, 0);
+    Steps(0, {0, 1}, 2);
+    seen_.clear();
+    Steps(1, {0, 1}, 2);
+    testing_support::CapturedLog log;
+    const auto [missing, missingDetail] = Failure([&] { Collect({base, tas}); });
+    EXPECT_EQ(missing, 3000);
+    EXPECT_EQ(missingDetail, kName);
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, std::string(kName) +
+                                             "() no Tx element type of unit type 8 in the "
+                                             "request, failed."),
+              1u);
 }
 
 // The APT2 collection names its table on every measured line: the middle channel's first

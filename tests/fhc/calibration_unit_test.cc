@@ -346,6 +346,47 @@ TEST_F(CalibrationUnitTest, TheTasStatesArePrintedPerVerifyIndexAndPath) {
     }
 }
 
+// The TAS lists ask about the verify indexes of TAS bands the user did not bypass: the Tx list
+// names a repeated verify index once, the Rx list each time a base route gives it.
+TEST_F(CalibrationUnitTest, TasVerifyIndexListsSkipBypassedRoutesAndOnlyTheTxListDropsRepeats) {
+    truth_.tx.push_back({10, 1, 103, 1, 19200, 19800, {10000}, {3}, 1});
+    truth_.rx.push_back({20, 1, 203, 1, 21100, 21700, true, 2, {1, 2}, 11, 12});
+    Describe();
+    const auto table = Run();
+    std::vector<uint16_t> tx{99};
+    std::vector<uint16_t> rx{99};
+    table->GetTasTxVerifyIdxVec(&tx);
+    table->GetTasRxVerifyIdxVec(&rx);
+    EXPECT_EQ(tx, (std::vector<uint16_t>{10}));
+    EXPECT_EQ(rx, (std::vector<uint16_t>{20, 20}));
+
+    delegator_.tasTxBypass = {{0, 100}, {0, 103}};
+    delegator_.tasRxBypass = {{0, 200}};
+    table->GetTasTxVerifyIdxVec(&tx);
+    table->GetTasRxVerifyIdxVec(&rx);
+    EXPECT_TRUE(tx.empty());
+    EXPECT_EQ(rx, (std::vector<uint16_t>{20}));
+}
+
+// A share row one of whose calibration indexes the user bypassed for TAS Rx changes no map,
+// also when the run does not calibrate TAS.
+TEST_F(CalibrationUnitTest, AShareRowWithABypassedCalibrationIndexIsLeftOut) {
+    const std::pair<uint32_t, uint16_t> cases[] = {{0, 201}, {1, 301}};
+    for (const auto& bypassed : cases) {
+        SCOPED_TRACE(bypassed.second);
+        TearDown();
+        SetUp();
+        delegator_.tasRxBypass = {bypassed};
+        Describe();
+        auto unit = Build();
+        unit->UpdateCrossRatShareTable(false);
+        EXPECT_TRUE(unit->LteToNrCalIdx().empty());
+        EXPECT_TRUE(unit->NrToLteCalIdx().empty());
+        EXPECT_TRUE(unit->LteToNrVerifyIdx().empty());
+        EXPECT_TRUE(unit->NrToLteVerifyIdx().empty());
+    }
+}
+
 TEST_F(CalibrationUnitTest, AttributesFollowTheGainModesOfEachElnaPair) {
     Describe();
     UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=0.5\n");
@@ -557,6 +598,24 @@ TEST_F(CalibrationUnitTest, EachRxTypeOfAGeneration7PhoneReadsItsSplitBandTable)
     }
 }
 
+// The Tx split bands come from their own table, which no Rx type reads.
+TEST_F(CalibrationUnitTest, TheTxSplitBandsOfAGeneration7PhoneComeFromTheTxTable) {
+    Describe();
+    quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(Id());
+    const std::vector<std::array<uint32_t, 2>> of100 = {{1920000, 1950000}, {1950000, 1980000}};
+    p.lists[0][19] = fhc_testing::SplitBandRow(1, 100, of100);
+    quorsim::dynamic::SetProfile(Id(), p);
+    auto unit = Build();
+    SplitBandMap tx;
+    unit->GetSplitBandInfo(CAL_DATA_TX, &tx);
+    EXPECT_EQ(tx, (SplitBandMap{{100, {{1920000, 1950000}, {1950000, 1980000}}}}));
+    EXPECT_EQ(LinesWith("Get Tx split band info."), 1u);
+    SplitBandMap rx;
+    unit->GetSplitBandInfo(CAL_DATA_RX_TYPE1, &rx);
+    EXPECT_EQ(rx.count(100), 0u);
+    EXPECT_EQ(rx.count(201), 1u);
+}
+
 TEST_F(CalibrationUnitTest, SharedRoutesMapBothIndexesOfACalibrationBandRow) {
     Describe();
     const auto table = Run();
@@ -586,6 +645,76 @@ TEST_F(CalibrationUnitTest, ALaterShareOfTheSameLteRouteFreesTheEarlierNrRoute) 
     EXPECT_EQ(table->LteToNrCalIdx(), (std::map<uint16_t, uint16_t>{{201, 302}}));
     EXPECT_EQ(table->NrToLteCalIdx(), (std::map<uint16_t, uint16_t>{{302, 201}}));
     EXPECT_EQ(LinesWith("LTE VID21 share to NR VID31 and VID32 at the same time."), 1u);
+}
+
+// A share row whose band is a calibration band of LTE but not of NR changes no map and says
+// so once.
+TEST_F(CalibrationUnitTest, AShareRowOfABandNrDoesNotCalibrateIsSkippedInNr) {
+    delegator_.calibrationBands.insert({0, 7});
+    Describe();
+    const auto table = Run();
+    EXPECT_EQ(table->LteToNrVerifyIdx(), (std::map<uint16_t, uint16_t>{{21, 31}}));
+    EXPECT_EQ(LinesWith("LTE Share Info Band7 skipped in NR"), 1u);
+    EXPECT_EQ(LinesWith("Share Info Band7 skipped in LTE"), 0u);
+}
+
+// The share and split-band tables fail naming what the phone did not give.
+TEST_F(CalibrationUnitTest, ShareAndSplitBandFailuresNameTheirQuery) {
+    constexpr size_t kDynamicQueryV9Item = 78;
+    struct Case {
+        const char* name;
+        std::function<void(CalibrationUnitTest&)> afterDescribe;
+        uint32_t generation;
+        std::function<void(CCalibrationUnit&)> run;
+        int32_t code;
+        std::string detail;
+        const char* line;
+    };
+    const auto share = [](CCalibrationUnit& u) { u.UpdateCrossRatShareTable(false); };
+    const auto split = [](CCalibrationUnit& u) {
+        SplitBandMap map;
+        u.GetSplitBandInfo(CAL_DATA_RX_TYPE1, &map);
+    };
+    const std::string shareText =
+        "Cross rat share feature is not supported yet for this DUT. Please update the tool to the "
+        "latest version or disable cross rat share in CFG file.";
+    const std::string byVerifyIdx =
+        "QUORCalibrationLibrary::CCalibrationUnit::UpdateCrossRatShareTableByVerifyIdx";
+    const std::vector<Case> cases = {
+        {"sharing on a generation-5 phone", [](CalibrationUnitTest&) {}, 5, share, 4005, shareText,
+         shareText.c_str()},
+        {"the NR verify-index records cannot be read",
+         [](CalibrationUnitTest&) { target_testing::g_nrGenerationWord = 0; }, 7, share, 4005,
+         "E_EN_QUERY_V9_RX_VERIFY_IDX_INFO", ": Get rat:NR MdConfig failed"},
+        {"a shared NR verify index without a calibration route",
+         [](CalibrationUnitTest& t) {
+             t.truth_.nrRxRows.erase(t.truth_.nrRxRows.begin());
+             t.Describe();
+         },
+         7, share, 3000, byVerifyIdx, ": Failed to get the calibration index"},
+        {"the split-band records cannot be read",
+         [this](CalibrationUnitTest&) {
+             quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
+             caps.mmrf[quorsim::capability::kMmrfFirstItem + kDynamicQueryV9Item] = 0;
+             quorsim::capability::SetProfile(Id(), caps);
+         },
+         7, split, 4004, "configId = 20", "::GetSplitBandInfoV9() failed."},
+        {"split bands on a generation-5 phone", [](CalibrationUnitTest&) {}, 5, split, 4005,
+         "Unexpected generation: 5", "Unexpected generation: 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Describe();
+        c.afterDescribe(*this);
+        auto unit = Build(0, c.generation);
+        const auto [code, detail] = Failure([&] { c.run(*unit); });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+        EXPECT_TRUE(unit->LteToNrCalIdx().empty());
+    }
 }
 
 TEST_F(CalibrationUnitTest, ARebuildReusesTheAgentsAndAFilterKeepsTheNamedRoutes) {
@@ -747,6 +876,70 @@ TEST_F(CalibrationUnitTest, EachCidAndKindIsShiftedOnce) {
     EXPECT_EQ(LinesWith("RAT:LTE, Band:1, CID:200, Type:      Base"), 1u);
     const StepTruth& s0 = truth_.hpm[0].base[0];
     EXPECT_EQ(table->GetScBaseDlPowerByStep(0, 0, 200, 0), s0.power + 16);
+}
+
+// A phone without Tx routes, and a TAS Rx run without any Rx route in a calibration band,
+// stop the build with the messages that name what is missing.
+TEST_F(CalibrationUnitTest, ARunWithoutTheRoutesItNeedsNamesWhatIsMissing) {
+    struct Case {
+        const char* name;
+        std::function<void(CalibrationUnitTest&)> setUp;
+        std::function<void(CCalibrationUnit&)> run;
+        int32_t code;
+        const char* detail;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"a phone without Tx routes", [](CalibrationUnitTest& t) { t.truth_.tx.clear(); },
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 4005,
+         "No TX route, Please check DUT capability",
+         "InitTxUnit() No TX route. FHC needs at least 1 TX route. Please check DUT capability"},
+        {"TAS Rx alone without an Rx route in a calibration band",
+         [](CalibrationUnitTest& t) {
+             t.delegator_.calibrationBands = {{0, 41}};
+         },
+         [](CCalibrationUnit& u) {
+             u.SetDummyTxUseCarkit(0xFFFFFFFFu);
+             u.InitRouteTable(false, false, false, true);
+         },
+         1002, "Section: [LTE Common], Keyword: \"LTE_BAND\"",
+         "InitRxUnit() No RX route. Please check the band setting in config file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp(*this);
+        Describe();
+        auto table = Build();
+        const auto [code, detail] = Failure([&] { c.run(*table); });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(LinesWith(c.line), 1u);
+    }
+}
+
+// A table built only to move calibration data makes no dummy Tx unit and does not check the
+// carkits: a route the carkit map lacks is still listed.
+TEST_F(CalibrationUnitTest, ARouteOnlyTableMakesNoDummyAndSkipsTheCarkitCheck) {
+    truth_.tx[2].carkit = 0;
+    Describe();
+    auto table = Build();
+    table->SetRouteOnlyMode(true);
+    table->SetDummyTxUseCarkit(0xFFFFFFFFu);
+    table->InitRouteTable(false, true, false, false);
+    for (const CBasicCalibrationUnit* unit : table->Units()) {
+        EXPECT_FALSE(IsTxCalDataType(unit->RouteKey().type));
+    }
+    EXPECT_FALSE(table->Units().empty());
+    EXPECT_EQ(LinesWith("CheckIfCarkitValid()"), 0u);
+
+    table->ClearUnits();
+    table->InitRouteTable(true, false, false, false);
+    // One Tx unit per route and bandwidth: 2 + 1 + 1; band 41's is the last.
+    ASSERT_EQ(table->Units().size(), 4u);
+    EXPECT_EQ(table->Units().back()->RouteKey().band, 41);
+    EXPECT_EQ(table->Units().back()->RouteKey().carkits, (std::vector<uint8_t>{255}));
 }
 
 TEST_F(CalibrationUnitTest, AShiftOnABoundPassesAndAGearKeyOverridesTheCidKey) {

@@ -387,6 +387,75 @@ TEST(MultiCouplerTest, ASetShortOfItsTablesFailsWithTheLineThatNamesIt) {
     }
 }
 
+// Composing logs one line per value written, step by step: header, coupler losses,
+// frequencies, level indexes, temperature offsets, offsets; the second of two blocks for
+// twenty frequencies names only its four frequencies and their offsets.
+TEST(MultiCouplerTest, ComposingLogsEachValueItWritesInStepOrder) {
+    fhc_testing::TxTestSources sources;
+    std::vector<uint32_t> frequencies;
+    for (uint32_t i = 0; i < 20; ++i) {
+        frequencies.push_back(1920000 + 3000 * i);
+    }
+    CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -70);
+    TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    result.m_couplerLoss = {-70, -71, -72};
+    for (size_t m = 0; m < 3; ++m) {
+        result.m_cpl_sub_compensate_value[m].assign(frequencies.size(), 0);
+        for (size_t f = 0; f < frequencies.size(); ++f) {
+            result.m_cpl_sub_compensate_value[m][f] = static_cast<int16_t>(100 * m + f);
+        }
+    }
+    testing_support::CapturedLog log;
+    ASSERT_EQ(unit.ComposeBaseCalDataList().size(), 2u);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind("calData.", 0) == 0) {
+            lines.push_back(line.text);
+        }
+    }
+    std::vector<std::string> expected;
+    char text[160];
+    for (size_t b = 0; b < 2; ++b) {
+        std::snprintf(text, sizeof text, "calData.bandindex = %d, calData.calroomtempidx = 3",
+                      quorsim_test::kMmrfBand);
+        expected.push_back(text);
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(text, sizeof text,
+                          "calData.multi_cpl_level_handle[%d].multi_coupler_loss = %d", k, -70 - k);
+            expected.push_back(text);
+        }
+        for (size_t f = 16 * b; f < std::min<size_t>(16 * b + 16, 20); ++f) {
+            std::snprintf(text, sizeof text, "calData.subband_freq_khz[%d] = %u",
+                          static_cast<int>(f - 16 * b), frequencies[f]);
+            expected.push_back(text);
+        }
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(text, sizeof text, "calData.sub_multi_cpl_comp[%d].pa_level_idx = %d", k,
+                          kReference[k]);
+            expected.push_back(text);
+        }
+        for (int k = 0; k < 3; ++k) {
+            for (int j = 0; j < 8; ++j) {
+                std::snprintf(
+                    text, sizeof text,
+                    "calData.sub_multi_cpl_comp[%d].multi_cpl_temp_compensate_value[%d] = %d", k, j,
+                    j + 1);
+                expected.push_back(text);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            for (size_t f = 16 * b; f < std::min<size_t>(16 * b + 16, 20); ++f) {
+                std::snprintf(
+                    text, sizeof text,
+                    "calData.sub_multi_cpl_comp[%d].multi_cpl_sub_compensate_value[%d] = %d", k,
+                    static_cast<int>(f - 16 * b), static_cast<int>(100 * k + f));
+                expected.push_back(text);
+            }
+        }
+    }
+    EXPECT_EQ(lines, expected);
+}
+
 // Twenty frequencies give two blocks from set 1: the second carries frequencies 16 to 19 and
 // their offsets, its other slots 0; every block repeats the header, the three coupler losses
 // and the mode records.

@@ -1166,6 +1166,25 @@ TEST_F(PhoneRequestTest, AnApt2RoundRefusesWhatItCannotPlay) {
     }
 }
 
+// An APT2 round whose last Tx base unit is a dummy trigger still sends the table-1 element of
+// a real unit before it: the round is composed, the element closes it.
+TEST_F(PhoneRequestTest, AnApt2RoundEndingInADummySendsTheTableOneElementsBeforeIt) {
+    settings.txBaseType = kFhcTxApt2Base;
+    sources.table1Sections = 2;
+    AddTx(1, 3, 1);
+    CTxArrangementUnit* dummy = AddTx(2, 3, 0xFF);
+    dummy->isDummyArrgmtTx = true;
+    dummy->SetFreqList({1920100, 1921100, 1922100});
+    dummy->SetAssignedPrfList(std::vector<std::vector<int16_t>>(3, {320}));
+    ASSERT_EQ(FailureCode(), 0);
+    // Three table-0 elements of each unit and the real unit's table-1 element.
+    ASSERT_EQ(request->txApt2ElementCount, 7u);
+    const MmrfFhcV9ElementOrder& last = request->order[request->elementCount - 1];
+    ASSERT_EQ(last.isApt2, 1);
+    EXPECT_EQ(request->txApt2Element[last.rawIndex].table, 1);
+    EXPECT_EQ(request->txApt2Element[last.rawIndex].base.verifyIndex, 41);
+}
+
 // A Tx form that reads the unit's first car kit (the middle channel's mask, a TAS block's
 // car-kit byte) refuses a unit without car kits with its line and 3000 instead of reading an
 // empty list; the PD-gear base form reads none and is composed.

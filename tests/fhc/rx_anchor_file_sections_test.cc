@@ -187,6 +187,32 @@ TEST_F(RxAnchorFileTest, AnAnchorListIsReducedToItsGroupsOrItsEnds) {
     }
 }
 
+// A list the phone keeps (its own tuning data, no import) is checked as the phone's: empty or
+// past the route's range it fails 4005 telling to check the phone; both range ends are valid.
+TEST_F(RxAnchorFileTest, AListKeptFromThePhoneIsCheckedAsThePhones) {
+    CRxT1CalibrationDataUnit unit = Type1(CAL_DATA_RX_TYPE1);
+    unit.m_useTuningData = true;
+    EXPECT_FALSE(unit.ReadDlFrequencyFromFile(nullptr, kMain, 0));
+    EXPECT_EQ(unit.m_status.GetCode(), 4005);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "DL Frequency count is 0. Please check tuning data from DUT");
+
+    unit.m_freqKhzList = {1805000, 1880000};
+    EXPECT_TRUE(unit.ReadDlFrequencyFromFile(nullptr, kMain, 0));
+    EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{1805000, 1880000}));
+
+    unit.m_freqKhzList = {1805000, 1880001};
+    try {
+        unit.ReadDlFrequencyFromFile(nullptr, kMain, 0);
+        ADD_FAILURE() << "a frequency past the range is thrown";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4005);
+        EXPECT_STREQ(status.GetDetail(),
+                     "RX frequency (1880001) is out of range (1805000, "
+                     "1880000), Please check tuning data from DUT");
+    }
+}
+
 // A base route's list must hold every configured frequency of its index (type 1 in the type-1
 // groups, type 2 in the type-2 ones); an anchor route is not asked. A calibration's read of a
 // list that misses one goes on.

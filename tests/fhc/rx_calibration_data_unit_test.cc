@@ -169,21 +169,33 @@ TEST(RxEvaluationV9, PathLossIsDownlinkPowerLessRssiInsideTheTablesRange) {
 }
 
 // What the evaluation stores and where: a bypassed path and a path of NV index 9 store
-// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2, and so
-// does [1,2,1]: only the frequencies the plan measured take report entries.
+// nothing; selection [1,0,1] reads report entries 0 and 1 into positions 0 and 2; any other
+// non-zero flag selects its frequency as 1 does (the plan measures it), so [1,2,1] reads
+// entries 0, 1 and 2 into positions 0, 1 and 2.
 TEST(RxEvaluationV9, StoresOnlyCalibratedPathsAtTheirFrequencyPositions) {
-    for (const int8_t skipped : {0, 2}) {
-        SCOPED_TRACE(skipped);
+    struct Case {
+        int8_t middle;
+        std::vector<std::optional<int16_t>> stored;
+    };
+    const Case cases[] = {{0, {2400, std::nullopt, 2500}},
+                          {2, {2400, 2500, 2600}},
+                          {-56, {2400, 2500, 2600}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.middle});
         Sources sources;
         sources.diversityNv = 9;
         CRxT1CalibrationDataUnit unit = Unit(&sources, 3);
-        sources.flags = {1, skipped, 1};
-        RxScReport report = Report(2, -3000);
+        sources.flags = {1, c.middle, 1};
+        const size_t measured = c.middle == 0 ? 2 : 3;
+        RxScReport report = Report(measured, -3000);
         report.rssiGroups[1][0][0][0] = -3100;
+        if (measured == 3) {
+            report.rssiGroups[2][0][0][0] = -3200;
+        }
         unit.EvaluateCalibrationResultV9(report);
-        EXPECT_EQ(Stored(unit, 0, 0, 0), 2400);
-        EXPECT_EQ(Stored(unit, 0, 0, 1), std::nullopt);
-        EXPECT_EQ(Stored(unit, 0, 0, 2), 2500);
+        for (uint8_t f = 0; f < 3; ++f) {
+            EXPECT_EQ(Stored(unit, 0, 0, f), c.stored[f]) << "position " << int{f};
+        }
         EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());  // NV index 9 takes no part
     }
     Sources sources;
@@ -257,6 +269,57 @@ TEST(RxPathLossTables, OnlyPathOneSelectsTheDiversityTable) {
               "3000 NULL pointer:dataPtr");
 }
 
+// Which file sections a unit reads and writes: data not from the phone always write the
+// calibration sections and never read them; phone data follow the Rx bit (0x2). Without the
+// phone's tuning support the tuning sections are always taken; with it, only phone data
+// with the Rx tuning bit (0x200) take them.
+TEST(RxFileSections, TheSectionChoiceFollowsTheDataSourceAndTheRunsRxBits) {
+    struct Case {
+        bool native;
+        bool tuning;
+        uint32_t option;
+        bool read, write, tuningSection;
+    };
+    const std::vector<Case> cases = {
+        {false, false, 0x0, false, true, true},   {false, false, 0x202, false, true, true},
+        {false, true, 0x202, false, true, false}, {true, false, 0x0, false, false, true},
+        {true, false, 0x2, true, true, true},     {true, true, 0x2, true, true, false},
+        {true, true, 0x200, false, false, true},  {true, true, 0x101, false, false, false},
+        {true, true, 0x202, true, true, true},
+    };
+    Sources sources;
+    for (const Case& c : cases) {
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+        unit.m_nativeData = c.native;
+        unit.m_useTuningData = c.tuning;
+        const std::string label = "native " + std::to_string(c.native) + ", tuning " +
+                                  std::to_string(c.tuning) + ", option " + std::to_string(c.option);
+        EXPECT_EQ(unit.IsReadCalSection(c.option), c.read) << label;
+        EXPECT_EQ(unit.IsWriteCalSection(c.option), c.write) << label;
+        EXPECT_EQ(unit.IsTuningSection(c.option), c.tuningSection) << label;
+    }
+}
+
+// Frequency selection is on only when a position of the unit's own list is left out (flag 0):
+// an empty selection, one calibrating every position, or a 0 beyond the list leave it off.
+TEST(RxFileSections, FrequencySelectionNeedsAnUncalibratedPositionInsideTheList) {
+    const std::vector<std::pair<std::vector<int8_t>, bool>> cases = {
+        {{}, false},       {{1, 1, 1}, false}, {{1, 1, 1, 0}, false},
+        {{1, 0, 1}, true}, {{0}, true},        {{2, -1, 1}, false},
+    };
+    struct Probe : CRxT1CalibrationDataUnit {
+        using CRxCalibrationDataUnit::IsFreqSelectionEnabled;
+        using CRxT1CalibrationDataUnit::CRxT1CalibrationDataUnit;
+    };
+    for (const auto& [flags, enabled] : cases) {
+        Sources sources;
+        sources.flags = flags;
+        Probe unit(0, &sources);
+        unit.m_freqKhzList = {2110000, 2120000, 2130000};
+        EXPECT_EQ(unit.IsFreqSelectionEnabled(), enabled) << ::testing::PrintToString(flags);
+    }
+}
+
 // The generation-6 getter refuses a gain index outside eLNA 0..8 / iLNA 0..2 with an index
 // failure, and logs a frequency position past the unit's list or a third power mode as an
 // unexpected condition before the look-up fails for want of data.
@@ -310,6 +373,40 @@ TEST(RxPathLossTables, TheV8GetterRefusesGainsAndLogsSlotsBeyondTheTables) {
     }
 }
 
+// The generation-6 setter stores only inside the unit's tables: a frequency position past
+// the unit's list or a third power mode fails 3000 naming the index, with the look-up's
+// unexpected-condition line, and stores nothing.
+TEST(RxPathLossTables, TheV8SetterRefusesASlotBeyondTheTables) {
+    const std::string name = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::SetScPathLoss()";
+    struct Case {
+        uint8_t mode, freq;
+        std::string failure;
+        std::string error;
+    };
+    const Case cases[] = {
+        {1, 1, "stored", ""},
+        {0, 2, "3000 Index out of range:freqArrIdx",
+         name + " freqArrIdx = 2 >= pathLoss.size() = 2, unexpected condition"},
+        {2, 1, "3000 Index out of range:pwrModeIdx",
+         name + " pwrModeIdx = 2 >= pathLoss[freqArrIdx:1].size() = 2, unexpected condition"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.mode} * 10 + c.freq);
+        Sources sources;
+        CRxT1CalibrationDataUnit unit = Unit(&sources, 2);
+        testing_support::CapturedLog log;
+        std::string result = "stored";
+        try {
+            unit.SetScPathLoss(&unit.m_pathLoss[0], c.mode, c.freq, 8, 2, -77);
+        } catch (const CQuorErrorStatus& status) {
+            result = std::to_string(status.GetCode()) + " " + status.GetDetail();
+        }
+        EXPECT_EQ(result, c.failure);
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.error), c.error.empty() ? 0u : 1u);
+        EXPECT_EQ(unit.m_pathLoss[0].sc.size(), c.error.empty() ? 1u : 0u);
+    }
+}
+
 // The V9 look-up answers nothing for a position past the table, with a warning naming the
 // position and the table's size; a third power mode or an entry never stored is nothing
 // without a line. A table spans the unit's frequencies and every position it holds (one read
@@ -323,8 +420,8 @@ TEST(RxPathLossTables, TheV9LookUpWarnsOfAPositionPastTheTable) {
     CRxT1CalibrationDataUnit readBack = Unit(&sources, 3);
     CRxT1CalibrationDataUnit::SetScPathLossV9(&readBack.m_pathLoss[0], 0, 7, ScGainStep{1, 2, 3, 2},
                                               -40);
-    // A generation-6 entry at position 5 spans the table as far.
-    CRxT1CalibrationDataUnit heldV8 = Unit(&sources, 3);
+    // A generation-6 entry at position 5 of six frequencies spans the table as far.
+    CRxT1CalibrationDataUnit heldV8 = Unit(&sources, 6);
     heldV8.SetScPathLoss(&heldV8.m_pathLoss[0], 0, 5, 8, 2, 77);
     CRxT1CalibrationDataUnit unlisted = Unit(&sources, 0);
     CRxT1CalibrationDataUnit::SetScPathLossV9(&unlisted.m_pathLoss[0], 1, 1, ScGainStep{1, 2, 3, 2},
@@ -396,6 +493,18 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          40,
          0,
          ""},
+        // The stored value is cut toward zero: 2/3 of 1/32 dB is 0 (not rounded up to 1),
+        // -10/3 of it is -3 (not -4).
+        {"a third of the way up", {1000, 2000, 4000}, {1, 0, 1}, {0, 0, 2}, {0, 0, 0}, 1, 0, 0, ""},
+        {"a third of the way down",
+         {1000, 2000, 4000},
+         {1, 0, 1},
+         {0, 0, -10},
+         {0, 0, 0},
+         1,
+         -3,
+         0,
+         ""},
         {"the last position skipped",
          {1000, 2000, 3000},
          {1, 1, 0},
@@ -415,17 +524,16 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
          96,
          0,
          ""},
-        // The last skipped position has no calibrated reference above it: the walk holds
-        // position 2 as both references.
+        // A flag of 2 is calibrated as 1 is: the last skipped position lies between 2 and 4.
         {"a flag of 2 at the end",
          {1000, 2000, 3000, 4000, 5000},
          {1, 0, 1, 0, 2},
+         {0, 0, 32, 0, 96},
          {0, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0},
-         1,
+         3,
+         64,
          0,
-         3000,
-         "Cannot do interpolation with ref freq2 and freq2"},
+         ""},
         {"no calibrated position above the first target",
          {1000, 2000, 3000, 4000},
          {1, 0, 0, 0},
@@ -457,7 +565,7 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
                     const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
                     CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
                                                               gain, c.golden[f]);
-                    if (c.flags[f] == 1) {
+                    if (c.flags[f] != 0) {
                         CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f,
                                                                   gain, c.calibrated[f]);
                     }
@@ -683,6 +791,53 @@ TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
     EXPECT_EQ(rows, (std::vector<std::string>{row7, row8}));
 }
 
+// A bypassed path stores nothing and so holds no step-6 reference: the other path still gets
+// its derived rows, and the unit does not fail.
+TEST(RxEvaluationV9, ABypassedPathLeavesTheOtherPathsDerivedRows) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    unit.m_bypassRxmCal = true;
+    RxScReport report;
+    report.rssiGroups.resize(1);
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
+                report.rssiGroups[0][path][mode].push_back(
+                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
+            }
+        }
+    }
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 0);
+    EXPECT_FALSE(Stored(unit, 0, 1, 0, 7));
+    // Diversity: HPM step 7 less its own step-6 HPM/LPM difference.
+    const auto measured = [](int mode, int step) { return -600 + (1300 + 40 * mode + 7 * step); };
+    EXPECT_EQ(Stored(unit, 1, 1, 0, 7), measured(0, 7) - (measured(0, 6) - measured(1, 6)));
+}
+
+// A derived loss beyond the table's range fails 4000 like a measured one instead of wrapping:
+// main HPM step 7 at 31400 less a step-6 difference of -1958 is 33358.
+TEST(RxEvaluationV9, ADerivedLossBeyondTheTableFailsInsteadOfWrapping) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    RxScReport report;
+    report.rssiGroups.resize(1);
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
+                report.rssiGroups[0][path][mode].push_back(
+                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
+            }
+        }
+    }
+    report.rssiGroups[0][0][0][7] = -32000;
+    report.rssiGroups[0][0][1][6] = -3000;
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+    EXPECT_FALSE(Stored(unit, 0, 1, 0, 7));
+}
+
 // Each target takes the last calibrated position below it and the first above it; targets
 // between the same references reuse them; the column header's upper label is the first
 // calibrated position after 0.
@@ -696,6 +851,8 @@ TEST(RxInterpolation, EachTargetTakesTheNearestCalibratedPositionsAroundIt) {
         {{1, 0, 0, 1, 0, 1}, 3, {{1, {0, 3}}, {2, {0, 3}}, {4, {3, 5}}}},
         {{1, 1, 0, 1}, 1, {{2, {1, 3}}}},
         {{1, 0, 1, 1, 0, 1}, 2, {{1, {0, 2}}, {4, {3, 5}}}},
+        // Any non-zero flag marks a calibrated position.
+        {{1, 0, 2, 0, -1}, 2, {{1, {0, 2}}, {3, {2, 4}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.flags));

@@ -139,6 +139,30 @@ TEST(RxEvaluationV8, MeasuredStepsAndDerivedLpmRowsFillBothPaths) {
     }
 }
 
+// A bypassed path stores nothing and so holds no reference combination: the other path still
+// gets its derived rows, and the unit does not fail.
+TEST(RxEvaluationV8, ABypassedPathLeavesTheOtherPathsDerivedRows) {
+    V8Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+    unit.m_bypassRxmCal = true;
+    const std::vector<int16_t> rssi[2] = {{-3000, -3100, -3300}, {-3200}};
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report(1, rssi)); }), 0);
+    EXPECT_FALSE(Stored(unit, 0, 1, 0, {0, 0}));
+    // The diversity path: HPM (0, 0) 1432 less its reference difference 260.
+    EXPECT_EQ(Stored(unit, 1, 1, 0, {0, 0}), 1400 + 32 - 260);
+}
+
+// A derived loss beyond the table's range fails 4000 like a measured one instead of wrapping:
+// HPM (0, 0) 30400 less a reference difference of -3000 is 33400.
+TEST(RxEvaluationV8, ADerivedLossBeyondTheTableFailsInsteadOfWrapping) {
+    V8Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+    const std::vector<int16_t> rssi[2] = {{-32000, -3100, -3300}, {-6460}};
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report(1, rssi)); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+    EXPECT_FALSE(Stored(unit, 0, 1, 0, {0, 0}));
+}
+
 // No derived rows for an anchor unit, nor when the phone derives its own; the anchor unit
 // asks for its anchor steps.
 TEST(RxEvaluationV8, DerivedRowsOnlyForABaseUnitWhoseDerivationIsOn) {

@@ -232,6 +232,7 @@ TEST_F(RxV8FileTest, ATypeOneDumpImportsIntoAFreshUnitAsTheSameTables) {
 // line and leaves the table as it was.
 TEST_F(RxV8FileTest, ATypeOneTableRefusesAGainPastItsIndexes) {
     CRxT1CalibrationDataUnit unit = Type1();
+    unit.m_freqKhzList = {2110000};  // position 0 is the unit's
     RxPathLossTable table;
     unit.SetScPathLoss(&table, 1, 0, 8, 2, 77);
     EXPECT_EQ(unit.GetScPathLoss(table, 1, 0, 8, 2), 77);

@@ -462,8 +462,9 @@ TEST_F(RxT2DataUnitTest, BadIndexesShortReportsAndMiscountedSlotsFail) {
 }
 
 // The type-2 tables span the unit's five frequencies, two power modes and two paths of each
-// kind: a getter or setter past them logs which level it left and fails for want of data; a
-// gain index outside the SC or GBG ranges is an index failure before anything is looked up.
+// kind: a getter or setter past them logs which level it left; a getter fails for want of
+// data, a setter naming the index; a gain index outside the SC or GBG ranges is an index
+// failure before anything is looked up.
 TEST_F(RxT2DataUnitTest, SlotsBeyondTheTablesAreLoggedAndFailForWantOfData) {
     CRxT2CalibrationDataUnit unit = Unit();
     RxT2PathLossTable& table = unit.m_pathLoss[0];
@@ -473,6 +474,13 @@ TEST_F(RxT2DataUnitTest, SlotsBeyondTheTablesAreLoggedAndFailForWantOfData) {
     const std::string noSc = "3000 NULL pointer:dataPtr|GetScPathLossDataPtr() failed";
     const std::string noGbg = "3000 NULL pointer:dataPtr|GetGbgPathLossDataPtr() failed";
     const std::string badSc = "3000 Index out of range:elnaIdx or ilnaIdx|";
+    // A setter names the index its slot lies beyond.
+    const auto refusedSc = [](const char* index) {
+        return std::string("3000 Index out of range:") + index + "|GetScPathLossDataPtr() failed";
+    };
+    const auto refusedGbg = [](const char* index) {
+        return std::string("3000 Index out of range:") + index + "|GetGbgPathLossDataPtr() failed";
+    };
     const std::string badGbg = "3000 Index out of range:elnaIdx or ilnaP0Idx or ilnaP1Idx|";
     struct Case {
         const char* method;
@@ -520,14 +528,14 @@ TEST_F(RxT2DataUnitTest, SlotsBeyondTheTablesAreLoggedAndFailForWantOfData) {
          "gbgPath = 2 >= pathLoss[freqArrIdx:4][pwrModeIdx:1].size() = 2, unexpected condition"},
         {"GetGbgPathLoss", gbg(1, 5, 0, 7, 2, 2), noGbg,
          "freqArrIdx = 5 >= pathLoss.size() = 5, unexpected condition"},
-        {"SetScPathLoss", setSc(0, 0, 2, 0, 0), noSc,
+        {"SetScPathLoss", setSc(0, 0, 2, 0, 0), refusedSc("partialOnPath"),
          "partialOnPath = 2 >= pathLoss[freqArrIdx:0][pwrModeIdx:0].size() = 2, unexpected "
          "condition"},
         {"SetScPathLoss", setSc(0, 0, 0, 0, 3),
          badSc + "elnaIdx = 0, ilnaIdx = 3 is not allowed, failed", ""},
-        {"SetScPathLoss", setSc(0, 5, 0, 0, 0), noSc,
+        {"SetScPathLoss", setSc(0, 5, 0, 0, 0), refusedSc("freqArrIdx"),
          "freqArrIdx = 5 >= pathLoss.size() = 5, unexpected condition"},
-        {"SetGbgPathLoss", setGbg(2, 0, 0, 0, 0, 0), noGbg,
+        {"SetGbgPathLoss", setGbg(2, 0, 0, 0, 0, 0), refusedGbg("pwrModeIdx"),
          "pwrModeIdx = 2 >= pathLoss[freqArrIdx:0].size() = 2, unexpected condition"},
         {"SetGbgPathLoss", setGbg(0, 0, 0, 8, 0, 0),
          badGbg + "elnaIdx = 8, ilnaP0Idx = 0, ilnaP1Idx = 0 is not allowed, failed", ""},

@@ -268,6 +268,13 @@ TEST_F(RxTasUnitTest, ACalibrationReadChecksTheTasListAgainstTheBase) {
         EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
     }
 
+    // Sixteen frequencies are the most a TAS record holds: read.
+    const std::vector<uint32_t> sixteen(seventeen.begin(), seventeen.end() - 1);
+    auto full = File("sixteen.ini", text(sixteen, sixteen));
+    CTasRxCalibrationDataUnit most = Unit();
+    EXPECT_EQ(most.ReadInitialDataFromFile(full.get(), 0x2, 0), 0) << most.m_status.GetStatusText();
+    EXPECT_EQ(most.m_freqKhzList, sixteen);
+
     auto file = File("good.ini", text(kFrequencies, kFrequencies));
     CTasRxCalibrationDataUnit unit = Unit();
     ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0) << unit.m_status.GetStatusText();

@@ -153,7 +153,7 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
         V9Round round;
         std::vector<size_t> frequencies;
         for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
-            if (f >= sources.flags.size() || sources.flags[f] == 1) {
+            if (f >= sources.flags.size() || sources.flags[f] != 0) {
                 round.AddTx(kTxRoute, kFrequenciesKhz[f], StepsAt(f));
                 frequencies.push_back(f);
             }
@@ -192,7 +192,7 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
                 const double gain = Gain(kReference[m], at) - Gain(kReference[m], mid);
                 const double coupler = Coupler(m, at) - Coupler(m, mid);
                 // An interpolated offset stands on two truncated ones.
-                const double steps = sources.flags[f] == 1 ? 1.0 : 2.0;
+                const double steps = sources.flags[f] != 0 ? 1.0 : 2.0;
                 EXPECT_NEAR(result.m_pa_sub_compensate_value[m][f] * kLsb, gain,
                             steps * kLsb + noise)
                     << "mode " << m << " frequency " << f;
@@ -209,6 +209,20 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
     uint8_t m_bwIdx = 0;
     CTxCalibrationDataUnit m_unit;
 };
+
+// A frequency flagged 2 is measured as one flagged 1 is (the plan measures every non-zero
+// flag): its report is its own, and the frequencies around a skipped one are its references.
+TEST_F(TxDataUnitBenchTest, AnyNonZeroFlagCalibratesItsFrequency) {
+    sources.flags = {1, 2, 1, 0, 1};
+    CTxCalibrationDataUnit unit = MakeUnit(m_unit.m_calIdx);
+    ASSERT_EQ(Store(unit, kTxSetInitial), 0);
+    ASSERT_TRUE(unit.CheckPADataMRX());
+    const TxReport report = Measure();
+    ASSERT_EQ(fhc_testing::CodeOf([&] { EXPECT_TRUE(unit.EvaluateCalibrationResult(report)); }), 0)
+        << unit.m_status.GetStatusText();
+    ASSERT_EQ(fhc_testing::CodeOf([&] { unit.CalcInterpolation(); }), 0) << unit.m_status.GetStatusText();
+    ExpectTruth(unit, 0.0);
+}
 
 // Flags 1,0,1,0,1: the second and fourth frequencies are skipped and interpolated.
 TEST_F(TxDataUnitBenchTest, CalibratesTheRouteToItsTruthAndThePhoneThenTransmitsFlatInOperation) {

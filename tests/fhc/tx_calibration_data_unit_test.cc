@@ -380,10 +380,20 @@ TEST(TxInterpolation, FillsSkippedFrequenciesFromTheNearestCalibratedOnes) {
          -1,
          0},
         {"the last frequency skipped", four, {1, 0, 1, 0}, {0, 0, 0, 0}, {}, 32.0, 1, 0, 3000},
-        // Flags 1,0,1,1,0,2: no calibrated frequency above the fifth.
-        {"no calibrated neighbour above",
+        // Flags 1,0,1,1,0,2: a flag of 2 is calibrated as 1 is, the fifth lies between the
+        // fourth and the sixth.
+        {"a flag of 2 is a neighbour",
          {1000000, 1001000, 1002000, 1003000, 1004000, 1005000},
          {1, 0, 1, 1, 0, 2},
+         {0, 0, 0, 1.0, 0, 2.0},
+         {},
+         32.0,
+         4,
+         48,
+         0},
+        {"no calibrated neighbour above",
+         {1000000, 1001000, 1002000, 1003000, 1004000, 1005000},
+         {1, 0, 1, 1, 0, 0},
          {0, 0, 0, 0, 0, 0},
          {},
          32.0,
@@ -1451,7 +1461,7 @@ TEST(TxBlockForms, AV9rReadBackClampsItsCountsToTheBlock) {
 
 // The V9R block holds ten PA entries, ten coupler losses, three PA mode records and four PD
 // gear rows: a set that fills each exactly composes (the padding byte of every entry 0, as in
-// the V9 block), one more of any is refused.
+// the V9 block); one more of any is cut where the block ends.
 TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
     Sources sources;
     const auto full = [&]() {
@@ -1496,11 +1506,26 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
         {"a fifth PD temperature row",
          [](TxCalTableSet* set) { set->m_pd_temp_offset.push_back({0}); }},
     };
+    // One more of any table is left out: every byte but the section count (offset 3) is the
+    // full set's block.
+    CTxCalibrationDataUnit fullUnit = full();
+    const std::vector<MmtstTxTpcV9rBlock> fullBlocks =
+        fullUnit.ComposeBaseCalDataListV9r(kTxSetInitial);
+    const auto* expected = reinterpret_cast<const uint8_t*>(fullBlocks.data());
     for (const auto& [name, grow] : more) {
         SCOPED_TRACE(name);
         CTxCalibrationDataUnit unit = full();
         grow(&unit.m_txCalTable[kTxSetInitial]);
-        EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV9r(kTxSetInitial); }), 3000);
+        const std::vector<MmtstTxTpcV9rBlock> blocks =
+            unit.ComposeBaseCalDataListV9r(kTxSetInitial);
+        ASSERT_EQ(blocks.size(), 1u);
+        const auto* got = reinterpret_cast<const uint8_t*>(blocks.data());
+        EXPECT_EQ(got[3], unit.m_txCalTable[kTxSetInitial].m_pa_section_used);
+        for (size_t at = 0; at < 516; ++at) {
+            if (at != 3) {
+                ASSERT_EQ(got[at], expected[at]) << "byte " << at;
+            }
+        }
     }
 }
 

@@ -683,7 +683,7 @@ TEST_F(TxPdGearBenchTest, ABackoffMovesTheGainsDownAndTheCouplerLossesUpByItself
 }
 
 // With no middle-channel PD step the coupler losses stay as they were; the interpolation of a
-// frequency whose neighbours do not surround it (a trailing flag 2) fails rather than
+// frequency whose neighbours do not surround it (the last one skipped) fails rather than
 // extrapolating.
 TEST_F(TxPdGearBenchTest, NoMiddlePdStepKeepsTheLossesAndATrailingSkipCannotBeInterpolated) {
     sources.pdGears = TxPdGearCounts{0, 0};
@@ -697,7 +697,7 @@ TEST_F(TxPdGearBenchTest, NoMiddlePdStepKeepsTheLossesAndATrailingSkipCannotBeIn
     ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(Measure()));
     EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss, (std::vector<int16_t>{-64, -70, -80}));
 
-    sources.flags = {1, 1, 1, 0, 2};
+    sources.flags = {1, 1, 1, 1, 0};
     EXPECT_EQ(CodeOf([&] { unit.CalcInterpolationV9rPdExt1(); }), 3000);
     EXPECT_STREQ(unit.m_status.GetDetail(),
                  "QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1");

@@ -222,16 +222,15 @@ void CMmrfFhcCaClass::MakeTranslator() {
     // The V8 forms know no PD gear extension: their middle channel is always reversed.
     const bool pdGear = !v8 && m_handler->IsPdGearExtension();
     const uint32_t ratio = static_cast<uint32_t>(m_delegator.TrxRatio());
-    // Generation 7: the phone's calibration-data types choose the request's element forms;
-    // without the map the forms would be guessed, so a failed query fails. The V8 request has
-    // one form per unit type.
+    // Generation 7: the phone's calibration-data types choose the request's element forms; a
+    // phone that gives no map is sent the plain forms, as the Tx collection then reads them.
+    // The V8 request has one form per unit type.
     CalDataTypeMap types;
     if (!v8) {
         if (!QueryCalDataTypeMap(Owner(), m_rat, &types)) {
-            const std::string name = Qualified("MakeTranslator");
-            LogError(id, "%s() Get rat:%d calibration-data type map failed", name.c_str(),
-                     static_cast<int>(m_rat));
-            Fail(3000, name);
+            types = CalDataTypeMap{};
+            Log(id, "%s() Get rat:%d calibration-data type map failed, plain forms used",
+                Qualified("MakeTranslator").c_str(), static_cast<int>(m_rat));
         }
         Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
             types.rxBaseType, types.tasTxType);
@@ -634,6 +633,41 @@ uint32_t MaskOf(const void* value) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
 }
 
+// The kind bit of a route that holds calibration data of its own (a dummy Tx route holds none).
+uint32_t KindOfRoute(const CBasicCalibrationUnit& unit) {
+    const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(&unit);
+    if (tx != nullptr && tx->m_isDummy != 0) {
+        return 0;
+    }
+    switch (unit.RouteKey().type) {
+        case CAL_DATA_TX:
+            return kNvramTxBase;
+        case CAL_DATA_TAS_TX:
+            return kNvramTxTas;
+        case CAL_DATA_TAS_RX:
+            return kNvramRxTas;
+        case CAL_DATA_RX_TYPE1:
+        case CAL_DATA_RX_TYPE1_ANCHOR:
+        case CAL_DATA_RX_TYPE2:
+        case CAL_DATA_RX_TYPE2_ANCHOR:
+        case CAL_DATA_RX_LMHB:
+        case CAL_DATA_RX_CB:
+            return kNvramRxBase;
+        default:
+            return 0;
+    }
+}
+
+// One route built twice: equal but for its number (a later build numbers the kinds together)
+// and what the data read into it has set.
+bool SameRoute(const CalUnitRouteKey& a, const CalUnitRouteKey& b) {
+    return a.type == b.type && a.band == b.band && a.calIndex == b.calIndex &&
+           a.feUnit == b.feUnit && a.sxListIndex == b.sxListIndex &&
+           a.sxOrRfRouteList == b.sxOrRfRouteList && a.carkits == b.carkits &&
+           a.verifyIndex == b.verifyIndex && a.feLayoutGroup == b.feLayoutGroup &&
+           a.tasState == b.tasState;
+}
+
 }  // namespace
 
 bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
@@ -650,8 +684,17 @@ bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
     try {
         CCalBaseDataHandler& handler = *m_handler;
         m_plan.ClearPlan();
-        m_calibrationUnit.ClearUnits();
-        handler.ClearDataUnits();
+        // Mends the data an earlier mask read lost to the rebuild: the routes of the kinds
+        // prepared before keep their units and what was read into them.
+        const uint32_t carried = m_calDataState == 1 ? m_preparedKinds : 0u;
+        std::vector<std::unique_ptr<CBasicCalibrationUnit>> oldRoutes;
+        for (CBasicCalibrationUnit* unit : m_calibrationUnit.ReleaseUnits()) {
+            oldRoutes.emplace_back(unit);
+        }
+        std::vector<std::unique_ptr<CBaseCalibrationDataUnit>> oldData = handler.ReleaseDataUnits();
+        if (carried == 0) {
+            handler.ClearDataUnits();
+        }
         handler.SetDelegator(&m_delegator);
         m_delegator.ParseCalBand(true);
         m_delegator.ParseTasCalBand(true);
@@ -660,7 +703,35 @@ bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
         const bool tasTx = (kinds & kNvramTxTas) != 0;
         const bool tasRx = (kinds & kNvramRxTas) != 0;
         m_calibrationUnit.InitRouteTable(tx, rx, tasTx, tasRx);
+        std::vector<const CBasicCalibrationUnit*> kept;
+        for (size_t i = 0; i < m_calibrationUnit.Units().size(); ++i) {
+            const CBasicCalibrationUnit& built = *m_calibrationUnit.Units()[i];
+            if ((KindOfRoute(built) & carried) == 0) {
+                continue;
+            }
+            for (std::unique_ptr<CBasicCalibrationUnit>& old : oldRoutes) {
+                if (old && KindOfRoute(*old) != 0 && SameRoute(old->RouteKey(), built.RouteKey())) {
+                    old->MutableRouteKey().unitNumber = built.RouteKey().unitNumber;
+                    kept.push_back(old.get());
+                    delete m_calibrationUnit.ReplaceUnit(i, old.release());
+                    break;
+                }
+            }
+        }
         handler.InitialRouteList(m_calibrationUnit.Units());
+        for (size_t i = 0; i < handler.Units().size() && !kept.empty(); ++i) {
+            const CBasicCalibrationUnit* route = handler.Units()[i]->m_pCalibrationUnit;
+            if (std::find(kept.begin(), kept.end(), route) == kept.end()) {
+                continue;
+            }
+            for (std::unique_ptr<CBaseCalibrationDataUnit>& old : oldData) {
+                if (old && old->m_pCalibrationUnit == route) {
+                    old->m_unitIdx = route->RouteKey().unitNumber;
+                    handler.ReplaceDataUnit(i, std::move(old));
+                    break;
+                }
+            }
+        }
         AssignRouteList();
         handler.SetCalibrationUnit(&m_calibrationUnit);
         // The units hold what the phone or a file gives them, not a calibration's results.

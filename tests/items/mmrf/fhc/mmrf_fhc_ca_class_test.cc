@@ -752,19 +752,89 @@ TEST_P(MmrfFhcCaClassGenerationTest, CalibrationDataRoundTripsThroughExportAndIm
 }
 
 // An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
-// so that the Rx export writes what it was asked for instead of nothing.
+// so that the Rx export writes what it was asked for instead of nothing; the Tx data imported
+// before stays, so a later write of both kinds does not write a fresh unit's zeros.
 TEST_P(MmrfFhcCaClassGenerationTest, ALaterMaskPreparesTheKindsItAddsToo) {
     CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
     ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
     EXPECT_EQ(RxData(driver), nullptr);
-    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
+    ASSERT_NE(TxData(driver), nullptr);
+    std::vector<uint16_t> gains;
+    for (const auto& section : TxData(driver)->Set(kTxSetInitial).m_pa_level_handle) {
+        gains.push_back(section.paGain);
+    }
+    ASSERT_EQ(gains.size(), kSections);
+    ASSERT_NE(gains[0], 0u);  // the file's value, not a fresh unit's
+    const std::vector<uint32_t> txFreqs = TxData(driver)->m_freqKhzList;
+    // The Rx units are prepared; the Tx data read before stays with its route.
+    ASSERT_TRUE(driver.InitNativeData(0x202));
     ASSERT_NE(RxData(driver), nullptr);
+    ASSERT_NE(TxData(driver), nullptr);
+    std::vector<uint16_t> kept;
+    for (const auto& section : TxData(driver)->Set(kTxSetInitial).m_pa_level_handle) {
+        kept.push_back(section.paGain);
+    }
+    EXPECT_EQ(kept, gains);
+    EXPECT_EQ(TxData(driver)->m_freqKhzList, txFreqs);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
     EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
     const std::string path = folder.File("rx.ini");
     TIniFile file(path.c_str());
     ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
     EXPECT_NE(RxData(driver), nullptr);
     EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
+}
+
+// An import of one kind leaves the data another kind imported before as it was: an Rx import
+// keeps the Tx PA gains, a Tx import the Rx path losses. The file is what a calibration wrote.
+TEST_P(MmrfFhcCaClassGenerationTest, AnImportOfOneKindKeepsTheOtherKindsData) {
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+    }
+    const std::string path = folder.File("result.ini");
+    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+    TIniFile file(path.c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ImportFromFile(&file, FileMask(0x303)), 0);
+    ASSERT_NE(TxData(driver), nullptr);
+    ASSERT_NE(RxData(driver), nullptr);
+    const auto txGains = [&] {
+        std::vector<uint16_t> gains;
+        for (const auto& section : TxData(driver)->Set(kTxSetInitial).m_pa_level_handle) {
+            gains.push_back(section.paGain);
+        }
+        return gains;
+    };
+    const auto rxLosses = [&] {
+        std::vector<int16_t> losses;
+        for (uint8_t path = 0; path < 2; ++path) {
+            const RxPathLossTable table = RxData(driver)->GetPathLossTableCopy(path);
+            for (const auto& entry : table.sc) {
+                losses.push_back(entry.second);
+            }
+            for (const auto& entry : table.v9) {
+                losses.push_back(entry.second.pathLoss);
+            }
+        }
+        return losses;
+    };
+    const std::vector<uint16_t> gains = txGains();
+    ASSERT_EQ(gains.size(), kSections);
+    ASSERT_NE(gains[0], 0u);  // the file's value, not a fresh unit's
+    const std::vector<int16_t> losses = rxLosses();
+    ASSERT_FALSE(losses.empty());
+    ASSERT_TRUE(std::any_of(losses.begin(), losses.end(), [](int16_t v) { return v != 0; }));
+
+    ASSERT_EQ(driver.ImportFromFile(&file, FileMask(0x202)), 0)
+        << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(txGains(), gains) << "an Rx import";
+    EXPECT_EQ(rxLosses(), losses) << "the Rx data read again";
+    ASSERT_EQ(driver.ImportFromFile(&file, FileMask(0x101)), 0)
+        << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(rxLosses(), losses) << "a Tx import";
+    EXPECT_EQ(txGains(), gains) << "the Tx data read again";
 }
 
 // The option mask selects the kinds the object is prepared for (Tx by 0x101, Rx by 0x202, TAS
@@ -1042,9 +1112,9 @@ TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiver
 
 // The phone's calibration-data type map chooses the request forms. The Tx results of a WEXA1
 // phone without the PD gear extension have no evaluation: the run fails with a status before the
-// phone receives a request. A type map the phone fails to give fails the run too, instead of
-// composing the plain forms.
-TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
+// phone receives a request. A type map the phone fails to give leaves the plain forms: the
+// plain-form phone is calibrated as if it had named them.
+TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapFailsTheRunAFailedTypeMapQueryLeavesThePlainForms) {
     constexpr const char* kData = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
     // A phone whose first load of all its lists failed loads each list on its own later; the
     // ordinal of the type map's own load among them.
@@ -1082,13 +1152,21 @@ TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
         }
         mmrf_testing::g_lines.clear();
         CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        const uint32_t result = driver.RunCalibration(false);
         quorsim::failures::Clear();
-        EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
-        EXPECT_EQ(LinesWith("calibration-data type map failed"), wexa1 ? 0u : 1u);
-        EXPECT_EQ(LinesWith("WEXA1 Tx base form: no evaluation of its results"), wexa1 ? 1u : 0u);
-        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 0u);
-        EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+        const size_t requests =
+            quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id);
+        if (wexa1) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
+            EXPECT_EQ(LinesWith("WEXA1 Tx base form: no evaluation of its results"), 1u);
+            EXPECT_EQ(requests, 0u);
+            EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+        } else {
+            EXPECT_EQ(result, 0u) << driver.ErrorStatus().GetStatusText();
+            EXPECT_EQ(LinesWith("Calibration-data types: Tx base 0, Rx base 0, TAS Tx 0"), 1u);
+            EXPECT_GT(requests, 0u);
+        }
     }
 }
 
