@@ -21,6 +21,7 @@
 #include "../../foundation/ports/captured_log.h"
 #include "../../support/each_call_fails.h"
 #include "../lte/lte_item_test_support.h"
+#include "mmrf_rat_identity.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/error_detail.h"
 #include "handle/flows/et_dpd_flow.h"
@@ -808,27 +809,12 @@ class DpdV9Face : public CMmrfDpdV9Class {
 };
 
 TEST_F(MmrfDpdV9RunTest, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
-    struct Case {
-        uint16_t rat;
-        int start;
-        int end;
-        const char* name;
-        E_RAT_INDEX_T statusRat;
-    };
-    const Case cases[] = {
+    // The third code is any other: the LTE status codes, but the NR name and status RAT.
+    mmrf_testing::ExpectRatIdentities<DpdV9Face>(Handle(), id_, {
         {16, 3328, 3329, "[LTE DPD]", RAT_INDEX_LTE},
         {32, 7600, 7601, "[NR DPD]", RAT_INDEX_NR},
-        // Any other code: the LTE status codes, but the NR name and status RAT.
         {20, 3328, 3329, "[NR DPD]", RAT_INDEX_NR},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.rat);
-        DpdV9Face item(Handle(), id_, c.rat);
-        EXPECT_EQ(static_cast<int>(item.m_startStatusCode), c.start);
-        EXPECT_EQ(static_cast<int>(item.m_endStatusCode), c.end);
-        EXPECT_STREQ(item.m_displayName, c.name);
-        EXPECT_EQ(item.ErrorStatus().GetRat(), c.statusRat);
-    }
+    });
 }
 
 TEST_F(MmrfDpdV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {

@@ -18,6 +18,7 @@
 #include "../../foundation/ports/captured_log.h"
 #include "../../support/each_call_fails.h"
 #include "../lte/lte_item_test_support.h"
+#include "mmrf_rat_identity.h"
 #include "items/mmrf/mmrf_et_v8_class.h"
 #include "mmrf_et_v8_test_sections.h"
 #include "quorsim/capability.h"
@@ -417,27 +418,12 @@ class EtV8Face : public CMmrfEtCalibrationV8 {
 };
 
 TEST_F(MmrfEtV8RunTest, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
-    struct Case {
-        uint16_t rat;
-        int start;
-        int end;
-        const char* name;
-        E_RAT_INDEX_T statusRat;
-    };
-    const Case cases[] = {
+    // The third code is any other: the LTE status codes, but the NR name and status RAT.
+    mmrf_testing::ExpectRatIdentities<EtV8Face>(Handle(), id_, {
         {16, 3232, 3233, "[LTE ET]", RAT_INDEX_LTE},
         {32, 7500, 7501, "[NR ET]", RAT_INDEX_NR},
-        // Any other code: the LTE status codes, but the NR name and status RAT.
         {20, 3232, 3233, "[NR ET]", RAT_INDEX_NR},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.rat);
-        EtV8Face item(Handle(), id_, c.rat);
-        EXPECT_EQ(static_cast<int>(item.m_startStatusCode), c.start);
-        EXPECT_EQ(static_cast<int>(item.m_endStatusCode), c.end);
-        EXPECT_STREQ(item.m_displayName, c.name);
-        EXPECT_EQ(item.ErrorStatus().GetRat(), c.statusRat);
-    }
+    });
 }
 
 TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
