@@ -84,12 +84,13 @@ constexpr ConfigRow kDelay{"",          "Delay(ms)", kR,    "ms",
                            -kAnyFinite, kMaxDelayMs, "0.0", "the wait before the measurement"};
 constexpr ConfigRow kLoss = Real("Loss", "dB", "1.0", "the loss given to the instrument");
 constexpr ConfigRow kMargin = Real("VSA amplitude Margin", "dB", "0.0", "the analyser's margin");
-// The error rates are shares in percent, so their limits lie within 0 to 100: one below would
-// fail every phone and one above pass any.
-constexpr ConfigRow kBerLimit{"", "BER Spec(%)", kR,     "%",
-                              0,  100,           "0.01", "the bit error rate limit"};
-constexpr ConfigRow kPerLimit{"", "PER Spec(%)", kR,     "%",
-                              0,  100,           "30.8", "the packet error rate limit"};
+// The error-rate limits are only compared with the measured rates: any number up to a
+// billion, which the report lines can still print.
+constexpr double kAnyRate = 1e9;
+constexpr ConfigRow kBerLimit{"",        "BER Spec(%)", kR,     "%",
+                              -kAnyRate, kAnyRate,      "0.01", "the bit error rate limit"};
+constexpr ConfigRow kPerLimit{"",        "PER Spec(%)", kR,     "%",
+                              -kAnyRate, kAnyRate,      "30.8", "the packet error rate limit"};
 // Packets per measurement: the error rates divide by it.
 constexpr ConfigRow kPacketNumber{"", "BT Packet number", kI,     "",
                                   1,  kInt32Max,          "1000", "the packets per measurement"};

@@ -190,9 +190,10 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
     EXPECT_EQ(refusedCode_, 0) << refused_.GetDetail();
 }
 
-// Both error-rate limits are percentages: one below 0 fails every phone and one above 100
-// passes any, so either is refused naming the case's section; the ends and a value between read.
-TEST_F(BtConfigTest, ErrorRateLimitsArePercentages) {
+// Both error-rate limits are only compared with the measured rates: any finite number reads
+// (one below 0 fails every phone, one above 100 passes any); what is no number, or past a
+// billion, is refused naming the case's section.
+TEST_F(BtConfigTest, ErrorRateLimitsAreAnyNumber) {
     struct Kind {
         const char* section;
         const char* key;
@@ -204,7 +205,7 @@ TEST_F(BtConfigTest, ErrorRateLimitsArePercentages) {
         SCOPED_TRACE(k.key);
         const std::string head = std::string("[") + k.section +
                                  "]\nBT TEST Channel = 19\nBLE TEST PHY = 2M PHY\n" + k.key + " = ";
-        for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+        for (const char* value : {"nan", "abc", "1e300"}) {
             SCOPED_TRACE(value);
             Read(head + value + "\n");
             EXPECT_EQ(refusedCode_, 1002);
@@ -212,7 +213,7 @@ TEST_F(BtConfigTest, ErrorRateLimitsArePercentages) {
                 std::string(refused_.GetDetail()),
                 std::string("Section:[") + k.section + "], Keyword:" + k.key + ", value:" + value);
         }
-        for (const char* value : {"0", "100", "2.5"}) {
+        for (const char* value : {"-1", "0", "100.5", "2.5"}) {
             SCOPED_TRACE(value);
             const BtTestCases cases = Read(head + value + "\n");
             ASSERT_EQ(refusedCode_, 0) << refused_.GetDetail();

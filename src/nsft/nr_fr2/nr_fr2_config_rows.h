@@ -98,10 +98,9 @@ inline constexpr ConfigRow kMaxFlatnessRp21{
 inline constexpr ConfigRow kMinFlatnessRp21{
     kCommonSection, "MIN Flatness RP21", K::kReal, "dB", -kAnyReal, kAnyReal, "-8.4",
     "the lowest flatness RP21 passed"};
-// A BER is the share of failed blocks in percent: a limit below 0 would fail every phone and
-// one above 100 pass any.
+// Only compared with the measured rate, as every limit.
 inline constexpr ConfigRow kBerLimit{
-    kCommonSection, "BER Limit (%)", K::kReal, "%", 0, 100, "5.0",
+    kCommonSection, "BER Limit (%)", K::kReal, "%", -kAnyReal, kAnyReal, "5.0",
     "the highest bit error rate passed"};
 inline constexpr ConfigRow kBerTestBlocks{
     kCommonSection, "BER Test Blocks", K::kInteger, "", 0, kMaxI32, "100",

@@ -168,15 +168,16 @@ TEST_F(NrFr2Readers, ANegativeCountOrAWordIsRefusedWithTheCfgCode) {
               "Section:[FR2 NSFT Common Settings], Keyword:BER Limit (%), value:5%");
 }
 
-// The BER limit is a percentage: outside 0 to 100 no phone could pass or fail it.
-TEST_F(NrFr2Readers, TheBerLimitIsAPercentage) {
-    for (const char* value : {"-1", "100.5", "1e300", "nan"}) {
+// The BER limit is only compared with the measured rate: any number the limits take is taken;
+// what is no number, or past them, is refused naming the key.
+TEST_F(NrFr2Readers, TheBerLimitIsAnyNumber) {
+    for (const char* value : {"1e300", "nan"}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(RxRefusal(std::string("BER Limit (%) = ") + value + "\n"),
                   std::string("Section:[FR2 NSFT Common Settings], Keyword:BER Limit (%), value:") +
                       value);
     }
-    for (const char* value : {"0", "100", "2.5"}) {
+    for (const char* value : {"-1", "0", "100.5", "2.5"}) {
         SCOPED_TRACE(value);
         TIniFile* cfg = Cfg(std::string("BER Limit (%) = ") + value + "\n");
         Fr2RxCheckCriteria rx;
