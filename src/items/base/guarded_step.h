@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -67,19 +70,18 @@ decltype(auto) RunLoggedStep(uint32_t handleId, const char* qualifiedName, Step&
 }
 
 // As `RunLoggedStep`, and anything else the step throws is logged as "<name>() failed." and
-// leaves as error 3000 in `status` naming the operation, so no failure leaves untold.
+// leaves as error 3000 in `status` naming the operation (`RunLoggingAsFailed`), here for a step
+// that returns a value.
 template <typename Step>
-decltype(auto) RunGuardedStep(uint32_t handleId, const char* qualifiedName,
-                              CQuorErrorStatus& status, Step&& step) {
-    try {
-        return std::forward<Step>(step)();
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(handleId, "%s() %s", qualifiedName, failure.GetStatusText());
-        throw;
-    } catch (...) {
-        LogError(handleId, "%s() failed.", qualifiedName);
-        status.SetError(3000, qualifiedName);
-        throw status;
+auto RunGuardedStep(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
+                    Step&& step) {
+    using Result = std::invoke_result_t<Step>;
+    if constexpr (std::is_void_v<Result>) {
+        RunLoggingAsFailed(handleId, qualifiedName, status, std::forward<Step>(step));
+    } else {
+        std::optional<Result> result;
+        RunLoggingAsFailed(handleId, qualifiedName, status, [&] { result.emplace(step()); });
+        return std::move(*result);
     }
 }
 
