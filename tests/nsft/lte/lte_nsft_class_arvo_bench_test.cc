@@ -551,69 +551,43 @@ TEST_F(LteNsftClassArvoBenchTest, APartThePhoneCannotSyncToFails4001InBothModes)
     }
 }
 
-// A refused list-mode Tx start names the sync status the phone gave, also when that is 0.
-TEST_F(LteNsftClassArvoBenchTest, ARefusedListModeTxStartNamesTheSyncStatus) {
-    quorsim::LteNsftInstrumentSettings settings;
-    settings.listMode = 1;
-    for (const bool noDownlink : {true, false}) {
-        SCOPED_TRACE(noDownlink);
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
-        quorsim::NsftFaults faults;
-        if (noDownlink) {
-            faults.txStartStatus = 2;
-        } else {
-            quorsim::failures::Inject(
-                {"QUOR_ERf_Start_TxNsftWithSignalPath_r", 1, 1, Id(), 7, "refused"});
+// A refused Tx start, in list mode and in step mode, names the sync status the phone gave,
+// also when that is 0.
+TEST_F(LteNsftClassArvoBenchTest, ARefusedTxStartNamesTheSyncStatus) {
+    const struct {
+        uint8_t listMode;
+        const char* command;
+    } modes[] = {{1, "QUOR_ERf_Start_TxNsftWithSignalPath_r"},
+                 {0, "QUOR_ERf_StartTraditionalTxNSFT_r"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.command);
+        quorsim::LteNsftInstrumentSettings settings;
+        settings.listMode = mode.listMode;
+        for (const bool noDownlink : {true, false}) {
+            SCOPED_TRACE(noDownlink);
+            quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+            quorsim::NsftFaults faults;
+            if (noDownlink) {
+                faults.txStartStatus = 2;
+            } else {
+                quorsim::failures::Inject({mode.command, 1, 1, Id(), 7, "refused"});
+            }
+            quorsim::nsft::SetFaults(Id(), faults);
+            ArvoNsftTest test(handle_, id_);
+            test.ParseNsftConfig();
+            try {
+                test.StartTxTest(0);
+                ADD_FAILURE() << "the Tx test passed";
+            } catch (const CQuorErrorStatus& e) {
+                EXPECT_EQ(e.GetCode(), 4001);
+                const std::string expected = std::string("Command:") + mode.command +
+                                             (noDownlink ? ", ReturnCode:2" : ", ReturnCode:0");
+                EXPECT_NE(std::string(e.GetStatusText()).find(expected), std::string::npos)
+                    << e.GetStatusText();
+            }
+            quorsim::failures::Clear();
+            quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
         }
-        quorsim::nsft::SetFaults(Id(), faults);
-        ArvoNsftTest test(handle_, id_);
-        test.ParseNsftConfig();
-        try {
-            test.StartTxTest(0);
-            ADD_FAILURE() << "the Tx test passed";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 4001);
-            const std::string expected =
-                noDownlink ? "Command:QUOR_ERf_Start_TxNsftWithSignalPath_r, ReturnCode:2"
-                           : "Command:QUOR_ERf_Start_TxNsftWithSignalPath_r, ReturnCode:0";
-            EXPECT_NE(std::string(e.GetStatusText()).find(expected), std::string::npos)
-                << e.GetStatusText();
-        }
-        quorsim::failures::Clear();
-        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
-    }
-}
-
-// A refused step-mode Tx start names the sync status the phone gave, also when that is 0.
-TEST_F(LteNsftClassArvoBenchTest, ARefusedStepModeTxStartNamesTheSyncStatus) {
-    quorsim::LteNsftInstrumentSettings settings;
-    settings.listMode = 0;
-    for (const bool noDownlink : {true, false}) {
-        SCOPED_TRACE(noDownlink);
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
-        quorsim::NsftFaults faults;
-        if (noDownlink) {
-            faults.txStartStatus = 2;
-        } else {
-            quorsim::failures::Inject(
-                {"QUOR_ERf_StartTraditionalTxNSFT_r", 1, 1, Id(), 7, "refused"});
-        }
-        quorsim::nsft::SetFaults(Id(), faults);
-        ArvoNsftTest test(handle_, id_);
-        test.ParseNsftConfig();
-        try {
-            test.StartTxTest(0);
-            ADD_FAILURE() << "the Tx test passed";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 4001);
-            const std::string expected =
-                noDownlink ? "Command:QUOR_ERf_StartTraditionalTxNSFT_r, ReturnCode:2"
-                           : "Command:QUOR_ERf_StartTraditionalTxNSFT_r, ReturnCode:0";
-            EXPECT_NE(std::string(e.GetStatusText()).find(expected), std::string::npos)
-                << e.GetStatusText();
-        }
-        quorsim::failures::Clear();
-        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
     }
 }
 
