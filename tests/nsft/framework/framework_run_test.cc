@@ -511,6 +511,24 @@ TEST_F(FrameworkRunTest, AGroupFailureEndsTheActionWithoutTheSecondMark) {
     EXPECT_TRUE(failed);
 }
 
+// A shared measurement set-up that fails at the DUT sending it fails the group: both DUTs end
+// with a failure code, the one that only waited for the outcome too.
+TEST_F(FrameworkRunTest, AGroupFailureFailsTheDutThatOnlyWaitedToo) {
+    for (int id = 0; id < 2; ++id) {
+        UseCfg(id, "NSFT Retry Count By Step=0\n");
+    }
+    quorsim::failures::Inject(
+        {"VANTIX_LTE_NSFT_ConfigTxMeasure_r", 1, 1, quorsim::kAnyHandle, 1, "refused", 5011});
+    const RunShape shapes[2] = {};
+    RunBoth(shapes);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    for (int id = 0; id < 2; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(outcomes_[id].threw || outcomes_[id].result != 0);
+        EXPECT_GE(outcomes_[id].code, 1000);
+    }
+}
+
 // Every phone and instrument call of a run with a retry, failed once on its own, fails the run.
 class FailedCall : public FrameworkRunTest, public ::testing::WithParamInterface<const char*> {};
 
