@@ -187,15 +187,18 @@ TEST_F(BtCalConfigTest, SectionsAreReadForTheirCalibrationTypeOnly) {
     EXPECT_EQ(crystal[0].channel, 5);
 }
 
-// Every calibration retry is a power cycle of the radio: a hundred are taken, more are refused.
-TEST_F(BtCalConfigTest, ACalibrationRetryBeyondAHundredIsRefused) {
-    Read("[BT TEST Common Settings]\r\nBT Calibration Retry = 100\r\n", kPowerCalibration);
+// Every calibration retry is a power cycle of the radio: any count is taken, save the one whose
+// cycles no longer fit an int.
+TEST_F(BtCalConfigTest, ACalibrationRetryIsRefusedOnlyWhereItsCyclesWouldWrap) {
+    Read("[BT TEST Common Settings]\r\nBT Calibration Retry = 2147483646\r\n",
+         kPowerCalibration);
     EXPECT_EQ(refusedCode_, 0) << refusedDetail_;
-    EXPECT_EQ(settings_.calibrationRetry, 100);
-    Read("[BT TEST Common Settings]\r\nBT Calibration Retry = 101\r\n", kPowerCalibration);
+    EXPECT_EQ(settings_.calibrationRetry, 2147483646);
+    Read("[BT TEST Common Settings]\r\nBT Calibration Retry = 2147483647\r\n",
+         kPowerCalibration);
     EXPECT_EQ(refusedCode_, 1002);
     EXPECT_EQ(refusedDetail_,
-              "Section:[BT TEST Common Settings], Keyword:BT Calibration Retry, value:101");
+              "Section:[BT TEST Common Settings], Keyword:BT Calibration Retry, value:2147483647");
 }
 
 TEST_F(BtCalConfigTest, ValuesWithoutMeaningAreRefusedNamingTheirKey) {

@@ -170,8 +170,8 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
          "Section:[BT RX TEST Case_1], Keyword:BT LAP, value:0x1000000"},
         {"[BT TEST Common Settings]\nRetry = -1\n",
          "Section:[BT TEST Common Settings], Keyword:Retry, value:-1"},
-        {"[BT TEST Common Settings]\nRetry = 101\n",
-         "Section:[BT TEST Common Settings], Keyword:Retry, value:101"},
+        {"[BT TEST Common Settings]\nRetry = 2147483647\n",
+         "Section:[BT TEST Common Settings], Keyword:Retry, value:2147483647"},
         // The instrument expects this power + 10 dBm: past the integer's end.
         {"[BT TX TEST Case_1]\neFEMout Power by dBm = 2147483647\n",
          "Section:[BT TX TEST Case_1], Keyword:eFEMout Power by dBm, value:2147483647"},
@@ -186,7 +186,7 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
     Read(
         "[BT TX TEST Case_1]\nPower Control Level = -1\neFEMout Power by dBm = 2147483637\n"
         "[BT RX TEST Case_1]\nBT Packet number = 1\n"
-        "BT LAP = 0xFFFFFF\n[BT TEST Common Settings]\nRetry = 100\n");
+        "BT LAP = 0xFFFFFF\n[BT TEST Common Settings]\nRetry = 2147483646\n");
     EXPECT_EQ(refusedCode_, 0) << refused_.GetDetail();
 }
 

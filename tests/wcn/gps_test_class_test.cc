@@ -526,7 +526,7 @@ TEST_F(GpsTestOnBench, CaseSectionsAreReadWithGapsAndUntestableSetUpsAreRefused)
         {"no case", Common(0) + CaseSection(7, "GPS CW Test Mode", "GPS", -105.0, 0.0)},
         {"mode names no test", Common(0) + CaseSection(1, "GPS Test Mode", "GPS", -105.0, 0.0)},
         {"retry below 0", Common(-1) + CaseSection(1, "GPS CW Test Mode", "GPS", -105.0, 0.0)},
-        {"retry above 100", Common(101) + CaseSection(1, "GPS CW Test Mode", "GPS", -105.0, 0.0)},
+        {"retry past an int's tries", Common(2147483647) + CaseSection(1, "GPS CW Test Mode", "GPS", -105.0, 0.0)},
         {"not a number", Common(0, "CNR Sigma = high\r\n") +
                              CaseSection(1, "GPS CW Test Mode", "GPS", -105.0, 0.0)},
     };

@@ -43,8 +43,6 @@ TEST_F(WifiConfigOnBench, AValueTheTestCannotUseIsRefusedBeforeTheRun) {
          "Section:[WIFI TX Test Case_1], Keyword:WIFI TX Power, value:2e9"},
         {"WIFI TX Test Case_1", "Delay(ms) = soon",
          "Section:[WIFI TX Test Case_1], Keyword:Delay(ms), value:soon"},
-        {"WIFI TEST Common Settings", "Retry = 101",
-         "Section:[WIFI TEST Common Settings], Keyword:Retry, value:101"},
         {"WIFI TEST Common Settings", "Retry = 2147483647",
          "Section:[WIFI TEST Common Settings], Keyword:Retry, value:2147483647"},
     };

@@ -57,11 +57,13 @@ struct ConfigRow {
 // any finite number reads (NaN and the infinities are no number to the reader).
 inline constexpr double kAnyFinite = std::numeric_limits<double>::infinity();
 
-// The most retries or attempts a setting may ask for. Nothing else ends the tries of an item
-// or a channel that keeps failing (a weak PA, a phone that never answers fails every one),
-// and each try costs its time-outs, so a count beyond what a line waits for is refused before
-// the first try rather than run for hours.
-inline constexpr double kMaxRetryCount = 100;
+// The most retries a setting may ask for: every count whose attempt total (the retries and
+// the first try) still fits the int that counts the tries. Refusing the one count above mends
+// a wrapped attempt total, which would run no try at all.
+inline constexpr double kMaxRetryCount = std::numeric_limits<int32_t>::max() - 1.0;
+// The most attempts a setting may ask for where the count is the total itself: every count the
+// int that counts the attempts holds.
+inline constexpr double kMaxAttemptCount = std::numeric_limits<int32_t>::max();
 
 // The row under another key or in another section: for keys whose name the item family gives
 // and for sections named per band.

@@ -16,8 +16,9 @@ inline constexpr const char kShareLibrarySettings[] = "ShareLibrary Settings";
 inline constexpr const char kBypassAllChecksKey[] = "by_pass_all_FHC_NSFT_checking_flow";
 
 // A retry count read from the CFG file: a negative value counts as 0, so that the item runs
-// once rather than not at all; more than 100 retries, or a value that is no integer, fails
-// with the CFG's 1002 through `status`, naming the section and the key.
+// once rather than not at all; a count whose tries no longer fit an int (kMaxRetryCount), or a
+// value that is no integer, fails with the CFG's 1002 through `status`, naming the section and
+// the key.
 int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key,
                        CQuorErrorStatus& status);
 // An integer of the CFG file; the default when the run has no CFG file.

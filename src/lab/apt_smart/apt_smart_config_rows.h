@@ -21,9 +21,9 @@ inline constexpr ConfigRow kDecisionRule{
 inline constexpr ConfigRow kPause{"", "Pause", K::kNonZeroFlag, "", 0, 0, "0", "pause boxes"};
 inline constexpr ConfigRow kSyncFree{"", "SyncFree", K::kNonZeroFlag, "", 0, 0, "0", "sync-free PUSCH"};
 inline constexpr ConfigRow kUnitTest{"", "UnitTest", K::kNonZeroFlag, "", 0, 0, "0", "unit-test mode"};
-// The retries bound a loop of measurements.
+// The retries end where their attempt total would wrap.
 inline constexpr ConfigRow kRetryCount{
-    "", "Retry_Count", K::kInteger, "", 0, 100, "0", "the RF KPI retries"};
+    "", "Retry_Count", K::kInteger, "", 0, kMaxRetryCount, "0", "the RF KPI retries"};
 inline constexpr ConfigRow kU16Count{
     "", "", K::kInteger, "", 0, 65535, "1", "a 16-bit count"};
 inline constexpr ConfigRow kU16Value{

@@ -100,10 +100,10 @@ const ConfigRow kRetryCountRow = {
     ConfigKind::kInteger,
     "",
     -2147483648.0,
-    100,
+    kMaxRetryCount,
     "0",
     "retry passes of a failed step: 0 or less retries nothing; each pass re-runs the failed "
-    "steps, so more than 100 passes would keep a failing phone on the line without end"};
+    "steps"};
 const ConfigRow kBypassMaskRow = {
     kShareLibrarySection,
     "by_pass_all_NSFT_checking_failed",

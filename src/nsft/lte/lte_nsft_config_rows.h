@@ -7,7 +7,7 @@
 // lies within +-127 dBm (999 is the marker of the route's maximum and passes apart); an MCS
 // indexes the four EVM limits, so it ends at 3 (256QAM); a frequency goes to the phone in a
 // 16-bit field of 100 kHz units; a test-case number of the filter names a section 1 to 300;
-// a retry count bounds a loop of phone and instrument exchanges, so it ends at 100. Limits and
+// a retry count ends where its attempt total would wrap (kMaxRetryCount). Limits and
 // deltas are compared as they stand: any finite number. Integers that land in one-byte
 // fields keep their low byte, as the file format has always read them.
 

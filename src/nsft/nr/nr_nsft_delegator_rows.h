@@ -6,7 +6,7 @@
 // Why the ranges: a field the value lands in bounds it, so nothing is narrowed on the way (the
 // cell id is one byte; the frequency and route switch times and the Rx step width reach the
 // commands as single bytes; the other times and the OTFC offset are 16-bit and are added in
-// 16 bits); a retry count bounds a loop of phone and instrument exchanges, so it ends at 100;
+// 16 bits); a retry count ends where its attempt total would wrap (kMaxRetryCount);
 // an MCS indexes the nine EVM limits, so it ends at 8; a Tx power goes to the phone in 1/256
 // dB in a signed 16-bit field, so it lies within +-127 dBm (999, the route's maximum, passes
 // apart); a bandwidth is one byte of MHz; an RB offset or length is a 16-bit field and a

@@ -2,8 +2,8 @@
 // The configuration rows only the NR FR2 list mode reads. A time is a duration the phone's
 // sequencer or the instrument's list waits: a negative one has no meaning and is refused;
 // every other number is kept (the whole-millisecond ones are held within 16 bits when read).
-// The retry passes re-run the failed steps: 0 or less retries nothing, more than 100 would
-// keep a failing phone on the line without end.
+// The retry passes re-run the failed steps: 0 or less retries nothing; the count ends where
+// its attempt total would wrap (kMaxRetryCount).
 
 #include "foundation/config/config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
@@ -49,7 +49,7 @@ inline constexpr ConfigRow kRxStepWidth{
     kCommonSection, "LIST_RX_STEP_WIDTH", K::kReal, "ms", 0, kAnyReal, "30",
     "an RX step of a list (whole ms)"};
 inline constexpr ConfigRow kRetryCountByStep{
-    kCommonSection, "NSFT Retry Count By Step", K::kInteger, "", -2147483648.0, 100, "0",
+    kCommonSection, "NSFT Retry Count By Step", K::kInteger, "", -2147483648.0, kMaxRetryCount, "0",
     "the retry passes of the failed steps"};
 
 inline constexpr ConfigRow kSenUpperBound{

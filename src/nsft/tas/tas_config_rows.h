@@ -90,7 +90,7 @@ inline constexpr ConfigRow kDisableRxBroadcast{
     "", "Disable RX Port Broadcast", K::kFlag, "", 0, 0, "1",
     "whether both Rx paths are measured apart"};
 inline constexpr ConfigRow kRetryCountByStep{
-    "", "TAS Retry Count By Step", K::kInteger, "", 0, 100, "0",
+    "", "TAS Retry Count By Step", K::kInteger, "", 0, kMaxRetryCount, "0",
     "how often the failed steps are measured again"};
 inline constexpr ConfigRow kSeparateRxmRxdReport{
     "", "Separate Rxm Rxd report", K::kFlag, "", 0, 0, "0",

@@ -704,6 +704,8 @@ TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
          2002},
         {"a missing key", "", InitialValues({{"Coupler loss", ""}}), 2001},
         {"no measurement per level", "C2K_TPC_RECURSIVE_TIMES=0\n", InitialValues(), 1002},
+        {"more measurements than an int counts", "C2K_TPC_RECURSIVE_TIMES=2147483648\n",
+         InitialValues(), 1002},
         {"a temperature index beyond the record",
          "[C2K FHC Factory Settings]\n"
          "C2K_TX_TEMPERATURE_INDEX=8\n",

@@ -294,14 +294,19 @@ TEST_F(FhcDtsTest, ARetryAfterFailedQueriesTakesTheAttemptThatSucceeds) {
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(FhcDtsTest, ARetryCountBeyondItsBoundFailsAtOnceInsteadOfRetryingOnAndOn) {
-    // A hundred attempts are taken: the sequence that succeeds on its third ends the run.
-    Prepare("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=100\n");
-    FailNext("QUOR_Rf_GetFdtDL_r", 2);
-    ASSERT_EQ(MakeItem()->RunCalibration(), 0u) << LastStatus().item;
-    // With a failing downlink command every attempt costs the phone's time-out: beyond a
-    // hundred the count is refused before the first attempt.
-    for (const char* retry : {"101", "1000000", "2147483647"}) {
+TEST_F(FhcDtsTest, ARetryCountIsRefusedOnlyWhereItsAttemptsWouldWrap) {
+    // Any count is taken: the sequence that fails twice and succeeds on its third attempt ends
+    // the run.
+    for (const char* retry : {"100", "1000000", "2147483646"}) {
+        SCOPED_TRACE(retry);
+        quorsim::journal::Clear();
+        quorsim::failures::Clear();
+        Prepare(std::string("[Frequency Bank]\nbank=0x04\n[GSM Common]\nretry=") + retry + "\n");
+        FailNext("QUOR_Rf_GetFdtDL_r", 2);
+        ASSERT_EQ(MakeItem()->RunCalibration(), 0u) << LastStatus().item;
+    }
+    // A count whose attempts no longer fit an int is refused before the first attempt.
+    for (const char* retry : {"2147483647", "4294967296"}) {
         SCOPED_TRACE(retry);
         quorsim::journal::Clear();
         quorsim::failures::Clear();

@@ -161,32 +161,29 @@ TEST_F(WCoefTest, RetryWalksOutwardsAndJudgesThePointsAfterTheLastRound) {
     }
 }
 
-// A point that never converges is measured once per round: a hundred rounds are taken (the
-// point fixed in the second ends them), more are refused with the CFG's 1002 before anything
-// is measured.
-TEST_F(WCoefTest, ARetryCountBeyondAHundredIsRefusedBeforeAnyMeasurement) {
-    Fresh();
-    UseWCfg("16", "PCS", 100, "0x8");
-    MarkBad({586});
-    {
+// A point that never converges is measured once per round: any count of rounds is taken (the
+// point fixed in the second ends them); only a count whose rounds no longer fit an int is
+// refused with the CFG's 1002 before anything is measured.
+TEST_F(WCoefTest, ARetryCountIsRefusedOnlyWhereItsRoundsWouldWrap) {
+    for (const int count : {100, 101, 2147483646}) {
+        SCOPED_TRACE(count);
+        Fresh();
+        UseWCfg("16", "PCS", count, "0x8");
+        MarkBad({586});
         CGsmAgcWCoefClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), 0u);
         EXPECT_EQ(ArfcnsOf("QUOR_Rf_IfPm_r"), (std::vector<uint32_t>{586, 585}));
     }
-    for (const int count : {101, 2147483646}) {
-        SCOPED_TRACE(count);
-        Fresh();
-        UseWCfg("16", "PCS", count, "0x8");
-        CGsmAgcWCoefClass item(handle_, id_, true);
-        EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
-        EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
-                  "Section:[W coefficient calibration], Keyword:W_RETRY_COUNT, value:" +
-                      std::to_string(count));
-        EXPECT_EQ(Sent("QUOR_Rf_PmEx_r"), 0u);
-        EXPECT_EQ(Sent("QUOR_Rf_IfPm_r"), 0u);
-        EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
-    }
+    Fresh();
+    UseWCfg("16", "PCS", 2147483647, "0x8");
+    CGsmAgcWCoefClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+    EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
+              "Section:[W coefficient calibration], Keyword:W_RETRY_COUNT, value:2147483647");
+    EXPECT_EQ(Sent("QUOR_Rf_PmEx_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_Rf_IfPm_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u);
 }
 
 TEST_F(WCoefTest, CheckRetriesInvalidPointsZeroToSixteenEvenWithoutTheCapability) {

@@ -564,6 +564,7 @@ TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachTh
         {"a PRF below the TPC table", "", "PA OCTLEVEL PMU Level Prf=-60,22,20,18,14,10,6,2\n",
          3000},
         {"no sample per level", "WCDMA_TPC_RECURSIVE_TIMES=0\n", "", 1002},
+        {"more samples than an int counts", "WCDMA_TPC_RECURSIVE_TIMES=2147483648\n", "", 1002},
         {"more levels than the record holds", "", "PA OCTLEVEL Sections=9\n", 2002},
         {"a maximum gain below the minimum", "", "", 1002, 40},
     };

@@ -679,17 +679,18 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
 
     UseCfg(
         "[LTE NSFT Common Settings]\nMAX EVM (%rms)=6\nMAX EVM (%rms) 64QAM=4\n"
-        "LTE NSFT bypass TX route list=5,3,5,1\nNSFT Retry Count By Step=101\n");
+        "LTE NSFT bypass TX route list=5,3,5,1\nNSFT Retry Count By Step=2147483647\n");
     owner.delegator.ParseTxCheckCriteria(tx);
     EXPECT_EQ(tx.modulation.maxEvm, (std::array<double, 4>{6, 6, 4, 6}));
     try {
         owner.delegator.ParseCommonConfig(common);
-        ADD_FAILURE() << "101 retries are past the bound";
+        ADD_FAILURE() << "the passes of 2147483647 retries no longer fit an int";
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 1002);
         EXPECT_STREQ(
             status.GetDetail(),
-            "Section:[LTE NSFT Common Settings], Keyword:NSFT Retry Count By Step, value:101");
+            "Section:[LTE NSFT Common Settings], Keyword:NSFT Retry Count By Step, "
+            "value:2147483647");
     }
     UseCfg("[LTE NSFT Common Settings]\nLTE NSFT bypass TX route list=5,3,5,1\n");
     owner.delegator.ParseCommonConfig(common);

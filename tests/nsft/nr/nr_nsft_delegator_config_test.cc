@@ -92,7 +92,8 @@ TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldCannotHoldAreRefusedByName) {
         {"NR_PHY_CELL_ID=256", "Keyword:NR_PHY_CELL_ID, value:256"},
         {"NR_NSFT_RX_STEP_WIDTH=300", "Keyword:NR_NSFT_RX_STEP_WIDTH, value:300"},
         {"NR_NSFT_ROUTE_SWITCH_TIME=-1", "Keyword:NR_NSFT_ROUTE_SWITCH_TIME, value:-1"},
-        {"NSFT Retry Count By Step=101", "Keyword:NSFT Retry Count By Step, value:101"},
+        {"NSFT Retry Count By Step=2147483647",
+         "Keyword:NSFT Retry Count By Step, value:2147483647"},
         {"NR NSFT bypass RX route list=3, 70000",
          "Keyword:NR NSFT bypass RX route list, value:3, 70000"},
     };

@@ -99,7 +99,8 @@ TEST_F(NrFr2ListSettings, ValuesWithoutMeaningAreRefusedWithTheirKeyAndValue) {
     for (const Case& c : {
              Case{"LIST_UPLINK_SYNC_TIME = -1", "LIST_UPLINK_SYNC_TIME, value:-1"},
              Case{"LIST_TX_STEP_WIDTH = -0.5", "LIST_TX_STEP_WIDTH, value:-0.5"},
-             Case{"NSFT Retry Count By Step = 101", "NSFT Retry Count By Step, value:101"},
+             Case{"NSFT Retry Count By Step = 2147483647",
+                  "NSFT Retry Count By Step, value:2147483647"},
              Case{"LIST_FREQ_SWITCH_TIME = fast", "LIST_FREQ_SWITCH_TIME, value:fast"},
          }) {
         SCOPED_TRACE(c.line);

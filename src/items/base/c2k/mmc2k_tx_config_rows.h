@@ -30,10 +30,10 @@ inline constexpr double kMinWantedOffset = -32768.0 / 32.0;
 inline constexpr ConfigRow kTolerance{
     kTpcTableSection, "C2K_TPC_DELTA", K::kReal, "dB", 0, 10, "0.5",
     "the distance from the target at which a PA level is done"};
-// Without a measurement the search would judge a level by a reading of 0 dBm; a level that
-// never converges (a weak PA) takes every measurement, so ten times the default at most.
+// Without a measurement the search would judge a level by a reading of 0 dBm (refusing 0 mends
+// an unmeasured level passing); a level that never converges takes every measurement it is given.
 inline constexpr ConfigRow kMaxIterations{
-    kTpcTableSection, "C2K_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, 100, "10",
+    kTpcTableSection, "C2K_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, kMaxAttemptCount, "10",
     "the measurements per PA level"};
 // Per band class "BC%d"; the default is the band class's own (ConfigReader's fallback).
 inline constexpr ConfigRow kMidChannel{

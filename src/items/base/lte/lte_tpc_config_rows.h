@@ -25,9 +25,9 @@ inline constexpr double kMaxU16Db = 65535.0 / 32;  // x 32 fits an unsigned 16-b
 inline constexpr ConfigRow kTpcDelta{
     kTpcSection, "LTE_TPC_DELTA", K::kReal, "dB", 0.000001, 10, "0.5",
     "the convergence tolerance"};
-// A level that never converges (a weak PA) runs every attempt: ten times the default at most.
+// A level that never converges (a weak PA) runs every attempt it is given.
 inline constexpr ConfigRow kTpcRecursiveTimes{
-    kTpcSection, "LTE_TPC_RECURSIVE_TIMES", K::kInteger, "", 0, 100, "10",
+    kTpcSection, "LTE_TPC_RECURSIVE_TIMES", K::kInteger, "", 0, kMaxAttemptCount, "10",
     "the PA gain attempts per level"};
 inline constexpr ConfigRow kPaGainMax[3] = {
     {kTpcSection, "BAND%s_LTE_TPC_PA_HIGH_GAIN_MAX", K::kInteger, "x 1/32 dB", 0, 65535, "1280",

@@ -31,10 +31,10 @@ using K = ConfigKind;
 inline constexpr ConfigRow kDelta{
     kWcdmaTpcTableSection, "WCDMA_TPC_DELTA", K::kReal, "dB", -10, 10, "0.5",
     "the PA gain tolerance"};
-// A level that takes no sample is not calibrated: at least one; a level that never converges
-// (a weak PA) takes every sample, so ten times the default at most.
+// A level that takes no sample is not calibrated: at least one (refusing 0 mends an unmeasured
+// level passing); a level that never converges takes every sample it is given.
 inline constexpr ConfigRow kRecursiveTimes{
-    kWcdmaTpcTableSection, "WCDMA_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, 100, "10",
+    kWcdmaTpcTableSection, "WCDMA_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, kMaxAttemptCount, "10",
     "the samples per PA control level"};
 inline constexpr ConfigRow kCalType{
     kWcdmaTpcTableSection, "WCDMA_TPC_CAL_TYPE", K::kInteger, "", 0, 255, "1",

@@ -190,16 +190,23 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
     }
 }
 
-// An item that fails every try (a weak PA) runs all the tries it is given: 100 retries run,
-// a count beyond them is refused with the CFG's 1002 before the first try.
-TEST_F(GsmConfigKeysTest, ARetryCountBeyondAHundredIsRefusedBeforeAnyTry) {
-    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=100\n");
+// An item that fails every try (a weak PA) runs all the tries it is given, however many; only a
+// count whose tries no longer fit an int is refused with the CFG's 1002 before the first try.
+TEST_F(GsmConfigKeysTest, ARetryCountIsRefusedOnlyWhereItsTriesWouldWrap) {
+    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=1000\n");
     auto item = MakeItem();
     item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
     EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->calibrations, 101);
+    EXPECT_EQ(item->calibrations, 1001);
 
-    for (const char* count : {"101", "1000000", "2147483647"}) {
+    // The largest count is taken: a try that passes ends the run at once.
+    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=2147483646\n");
+    g_statuses.clear();
+    item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(), 0u);
+    EXPECT_EQ(item->calibrations, 1);
+
+    for (const char* count : {"2147483647", "4294967296"}) {
         SCOPED_TRACE(count);
         UseCfg(std::string("[ShareLibrary Settings]\nCalibration Retry Count=") + count + "\n");
         g_statuses.clear();
