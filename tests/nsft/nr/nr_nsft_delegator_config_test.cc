@@ -128,6 +128,49 @@ TEST_F(NrNsftDelegatorConfigTest, BandwidthsAndFilterKeepTheFileOrder) {
     EXPECT_EQ(filter, std::vector<uint32_t>({5, 3}));
 }
 
+// Values every field of these reads holds and that mean something: a filter number with no
+// section selects nothing, a negative block count asks for none, and a Tx power sent in
+// 1/256 dB in 16 bits reaches down to -128 dBm.
+TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldsHoldAreTakenAsWritten) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nTest Case Filter=0, 500, 3\n"
+        "BER Test Blocks=-5\n"
+        "[Case]\nUplink Power (dBm)=-128, -127.5, 127.9\n");
+    std::vector<uint32_t> filter;
+    o->delegator.ParseTestCaseFilter(filter);
+    EXPECT_EQ(filter, std::vector<uint32_t>({0, 500, 3}));
+    NrNsftRxCheckCriteria r;
+    o->delegator.ParseRxCheckCriteria(r);
+    EXPECT_EQ(r.berTestBlocks, -5);
+    std::vector<float> powers;
+    EXPECT_EQ(o->delegator.ParseUplinkPower("Case", powers), 3u);
+    EXPECT_EQ(powers, std::vector<float>({-128.0f, -127.5f, 127.9f}));
+
+    // A filter keeps every number it lists, however many.
+    std::string many = "[NR NSFT Common Settings]\nTest Case Filter=";
+    for (int n = 1; n <= 301; ++n) {
+        many += std::to_string(n % 3 + 1) + ",";
+    }
+    auto repeated = Make(many + "\n");
+    std::vector<uint32_t> all;
+    repeated->delegator.ParseTestCaseFilter(all);
+    ASSERT_EQ(all.size(), 301u);
+    EXPECT_EQ(all.back(), 301u % 3 + 1);
+
+    // Past the 16 bits the power would be cut: refused naming the key.
+    for (const char* value : {"-128.5", "128"}) {
+        SCOPED_TRACE(value);
+        auto past = Make(std::string("[Case]\nUplink Power (dBm)=23, ") + value + "\n");
+        std::vector<float> cut;
+        const std::optional<CQuorErrorStatus> refused =
+            Refusal([&] { past->delegator.ParseUplinkPower("Case", cut); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->GetCode(), 1002);
+        EXPECT_EQ(std::string(refused->GetDetail()),
+                  std::string("Section:[Case], Keyword:Uplink Power (dBm), value:") + value);
+    }
+}
+
 TEST_F(NrNsftDelegatorConfigTest, McsOutsideTheModulationsStopsAfterTheValuesBeforeIt) {
     auto o = Make("[Case]\nUplink MCS=1, 2, 9\n");
     std::vector<uint8_t> modes;
