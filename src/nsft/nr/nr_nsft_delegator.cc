@@ -28,6 +28,8 @@ namespace rows = nr_nsft_delegator_rows;
 constexpr char kClass[] = "QUORCalibrationLibrary::CNrNsftDelegatorClass::";
 constexpr size_t kMaxBypassRoutes = 1000;
 constexpr size_t kMaxBandwidths = 15;
+// An Elva bypass text is read whole: the file's token buffer.
+constexpr uint32_t kBypassTokenText = 32768;
 
 // Test-path attribute keys of the partial range.
 enum : int32_t {
@@ -367,7 +369,8 @@ lte_nr::TestPathBypass CNrNsftDelegatorClass::PathBypass(const char* method, Con
                                                   rows::kTxDefaultSxOnly,
                                                   rows::kRxDefaultSxOnly,
                                                   "[Bypass]%s Verify Index:(%3u), Band:(%2u), %s",
-                                                  "Is default path:("};
+                                                  "Is default path:(",
+                                                  kBypassTokenText};
     return lte_nr::TestPathBypass{
         m_handleId,
         *Cfg(),

@@ -185,6 +185,15 @@ TEST_F(NrNsftDelegatorBenchTest, ElvaBypassTakesFrontEndsInTheirLayoutGroupOrAny
         EXPECT_EQ(routes[78], c.n78);
         EXPECT_EQ(routes[1], c.n1);
     }
+    // A long list is read whole: its last front end, past the first 2,048 characters of
+    // tokens, still goes.
+    std::string longList = "NR_TX_BYPASS_FE_n78=";
+    for (int i = 0; i < 1100; ++i) {
+        longList += "9, ";
+    }
+    UseCfg("[NR NSFT Common Settings]\n" + longList + "4\n");
+    Run run(*this);
+    EXPECT_EQ(run.TxRoutes()[78], U16s({70, 71, 73}));
 }
 
 TEST_F(NrNsftDelegatorBenchTest, DornBypassKeepsDefaultPathsAndDropsListedFrontEnds) {
