@@ -434,6 +434,31 @@ TEST_F(NrNsftMaxPowerBenchTest, ElvaMaxStepsTakeTheRoutesMaximum) {
     });
 }
 
+// The user's switch off: the phone that could answer adjusted powers is asked nothing, yet its
+// maximum-power table is loaded, so "max" steps still take their route's maximum.
+TEST_F(NrNsftDelegatorBenchTest, AdjustedQuerySwitchedOffStillLoadsTheMaximumPowers) {
+    UseElva();
+    quorsim::capability::SetMmrfItem(Id(), kAdjustedQueryItem, quorsim::capability::Capable(0));
+    quorsim::capability::SetMmrfItem(Id(), kPerRouteMaxItem, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    std::string cfg = kMaxCfg;
+    cfg.insert(cfg.find('\n') + 1, "Enable Query Adjusted Tx Power Info From Target=0\n");
+    UseCfg(cfg);
+    Run run(*this);
+    try {
+        ASSERT_TRUE(run.Configure());
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetStatusText();
+    }
+    EXPECT_TRUE(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()).empty());
+    ASSERT_EQ(run.cases.size(), 2u);
+    float power = 0, mpr = -1, wpo = 0, pcmax = 0;
+    ASSERT_TRUE(run.delegator.GetAdjustedTxPowerForStep(run.cases.front(), 100, 71, 1, power, mpr,
+                                                        wpo, pcmax));
+    EXPECT_FLOAT_EQ(power, kN78MaxPower / 32.0f);
+    EXPECT_FLOAT_EQ(mpr, -1);  // not written without the query
+}
+
 TEST_F(NrNsftMaxPowerBenchTest, DornMaxStepsTakeTheRoutesMaximum) {
     UseDorn();
     Edit([](d::DynamicProfile& profile) {
