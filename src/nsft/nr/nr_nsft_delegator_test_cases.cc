@@ -279,17 +279,25 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
                       "a test case holds at most 255 Rx steps");
     }
     nr_nsft::RecountRxLists(rx);
-    const auto limit = [&](const char* key, double fallback) {
-        const double common = reader.Real(
-            InSection(WithKey(rows::kRxPower, key), rows::kCommonSection), nullptr, fallback);
-        return reader.Real(InSection(WithKey(rows::kRxPower, key), section), nullptr, common);
+    // Each key of the case defaults to the same key of the common section, whose own defaults
+    // are those of the common limits (the diversity ones the common main values).
+    const auto common = [&](const char* key, double fallback) {
+        return reader.Real(InSection(WithKey(rows::kRxPower, key), rows::kCommonSection), nullptr,
+                           fallback);
     };
-    rx.sensitivityMax = limit("MAX Sensitivity Level (dBm)", 1000.0);
-    rx.drxSensitivityMax = limit("DRX MAX Sensitivity Level (dBm)", rx.sensitivityMax);
-    rx.sensitivityMin = limit("MIN Sensitivity Level (dBm)", -9999.9);
-    rx.drxSensitivityMin = limit("DRX MIN Sensitivity Level (dBm)", rx.sensitivityMin);
-    rx.sfftRxSensitivityPower =
-        static_cast<float>(limit("SFFT RX Downlink Sensitivity Power (dBm)", -86.0));
+    const auto own = [&](const char* key, double fallback) {
+        return reader.Real(InSection(WithKey(rows::kRxPower, key), section), nullptr, fallback);
+    };
+    const double commonMax = common("MAX Sensitivity Level (dBm)", 1000.0);
+    const double commonMin = common("MIN Sensitivity Level (dBm)", -9999.9);
+    rx.sensitivityMax = own("MAX Sensitivity Level (dBm)", commonMax);
+    rx.drxSensitivityMax = own("DRX MAX Sensitivity Level (dBm)",
+                               common("DRX MAX Sensitivity Level (dBm)", commonMax));
+    rx.sensitivityMin = own("MIN Sensitivity Level (dBm)", commonMin);
+    rx.drxSensitivityMin = own("DRX MIN Sensitivity Level (dBm)",
+                               common("DRX MIN Sensitivity Level (dBm)", commonMin));
+    const char* sfftKey = "SFFT RX Downlink Sensitivity Power (dBm)";
+    rx.sfftRxSensitivityPower = static_cast<float>(own(sfftKey, common(sfftKey, -86.0)));
     rx.desenseRssiPower = static_cast<float>(reader.Real(
         InSection(WithKey(rows::kDesensePower, "Desense RSSI Power"), section), nullptr, 23.0));
     rx.desenseSensitivityPower = static_cast<float>(

@@ -314,6 +314,9 @@ TEST_F(NrNsftDelegatorConfigTest, CaseSensitivityLimitsFallBackToTheCommonSectio
         {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"
          "DRX MIN Sensitivity Level (dBm)=-110\n",
          "MAX Sensitivity Level (dBm)=-95\n", -97.0, -90.0, -9999.9, -110.0, -86.0, -95.0, -90.0},
+        // Without any DRX key the diversity limit is the common section's, not the case's own.
+        {"MAX Sensitivity Level (dBm)=-97\n", "MAX Sensitivity Level (dBm)=-95\n", -97.0, -97.0,
+         -9999.9, -9999.9, -86.0, -95.0, -97.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.common) + "|" + c.own);
