@@ -141,8 +141,10 @@ inline constexpr ConfigRow kBypassCarkit{
     "a car kit (one byte)"};
 
 // ---- per number of a list key: the value as its field takes it ----
+// A route is the integer its token starts with ("3.7" is route 3); past 16 bits it would be
+// cut.
 inline constexpr ConfigRow kBypassRoute{
-    kCommonSection, "", K::kInteger, "", 0, kMaxU16, "0", "a route number"};
+    kCommonSection, "", K::kReal, "", 0, kMaxU16, "0", "a route number"};
 inline constexpr ConfigRow kBandwidth{
     kCommonSection, "", K::kInteger, "MHz", 1, kMaxByte, "5", "a measurement bandwidth"};
 // A number no section carries selects nothing.

@@ -157,6 +157,12 @@ TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldsHoldAreTakenAsWritten) {
     ASSERT_EQ(all.size(), 301u);
     EXPECT_EQ(all.back(), 301u % 3 + 1);
 
+    // A route number is the integer its token starts with.
+    auto routes = Make("[NR NSFT Common Settings]\nNR NSFT bypass RX route list=3.7, 1\n");
+    NrNsftCommonSettings settings;
+    routes->delegator.ParseCommonConfig(settings);
+    EXPECT_EQ(routes->delegator.BypassRxRoutes(), std::vector<uint16_t>({1, 3}));
+
     // Past the 16 bits the power would be cut: refused naming the key.
     for (const char* value : {"-128.5", "128"}) {
         SCOPED_TRACE(value);
