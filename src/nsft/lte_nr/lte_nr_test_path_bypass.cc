@@ -84,13 +84,13 @@ void TestPathBypass::ByLayoutGroup(bool isRx, MmrfCompensationRouteList& list) {
             continue;
         }
         // The tokens keep their points: "2.1" is FE 2 in layout group 1.
-        std::vector<char> tokens(kBypassTokenText + 1, '\0');
-        std::vector<uint16_t> offsets(kBypassTokenText / sizeof(uint16_t), 0);
-        const int count =
-            cfg.SplitNumbers(tokens.data(), offsets.data(), text.c_str(), kBypassTokenText);
+        const uint32_t size = rows.tokenText;
+        std::vector<char> tokens(size + 1, '\0');
+        std::vector<uint16_t> offsets(size / sizeof(uint16_t), 0);
+        const int count = cfg.SplitNumbers(tokens.data(), offsets.data(), text.c_str(), size);
         // Only the tokens whose text lies inside the part that was copied out are read.
         const size_t usable = std::min(static_cast<size_t>(std::max(count, 0)), offsets.size());
-        for (size_t t = 0; t < usable && offsets[t] < kBypassTokenText; ++t) {
+        for (size_t t = 0; t < usable && offsets[t] < size; ++t) {
             const FeLayoutToken token = ParseFeLayoutToken(std::string(tokens.data() + offsets[t]));
             for (size_t i = 0; i < entry.routes.size();) {
                 const uint16_t path = entry.routes[i];

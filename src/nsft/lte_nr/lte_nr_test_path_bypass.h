@@ -22,8 +22,9 @@ namespace lte_nr {
 // A RAT's bypass keys ("%s" the band) and what its log lines call things.
 struct TestPathBypassRows {
     ConfigRow txBypassFe, rxBypassFe, txDefaultSxOnly, rxDefaultSxOnly;
-    const char* layoutLine;    // the Elva removal line: direction, index, band, attributes
-    const char* defaultLabel;  // the default-path attribute's label, "...:("
+    const char* layoutLine;     // the Elva removal line: direction, index, band, attributes
+    const char* defaultLabel;   // the default-path attribute's label, "...:("
+    uint32_t tokenText = 2048;  // the bytes of token text the Elva walk reads
 };
 
 // Attribute keys of a test path.

@@ -13,6 +13,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/mmrf_calibration_interface.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "nsft/nr/nr_nsft_delegator_segments.h"
 #include "target/target_command.h"
@@ -22,6 +23,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kCommandTimeoutMs = 10000;
+constexpr uint32_t kNrRatIndex = 1;
 constexpr unsigned int kStopTimeoutMs = 5000;
 constexpr unsigned int kSyncRat = 3;
 constexpr unsigned int kSharedGroup = 1;
@@ -405,14 +407,9 @@ uint16_t CNrTradNsftV7Class::GetTxToRxSyncRoute(uint16_t band, uint16_t txRoute,
 uint16_t CNrTradNsftV7Class::GetTxTestSyncRxBand(uint16_t rxRoute) {
     uint16_t band = 0;
     if (!m_delegator.GetTxTestSyncRxBand(rxRoute, &band)) {
-        // Generations that do not tell the band of an Rx path: the band whose Rx routes hold it.
-        for (const MmrfCompensationRouteEntry& entry : m_rxRouteTable) {
-            if (std::find(entry.routes.begin(), entry.routes.end(), rxRoute) !=
-                entry.routes.end()) {
-                band = entry.band;
-                break;
-            }
-        }
+        // Generations that do not tell the band of an Rx path: the capability's, whichever Rx
+        // routes the Rx test leaves out.
+        band = IMmrfCalibrationInterface(m_owner, kNrRatIndex).GetRxBandByRxRoute(rxRoute);
     }
     if (band == 0) {
         LogError(m_handleId, "%s [Fail Cause] Find RX band by %s failed",

@@ -133,6 +133,8 @@ void CNrNsftV7ListModeClass::LogLines(const NrListLogLines& lines) {
     for (const NrListLogLine& line : lines) {
         if (line.error) {
             LogError(m_handleId, "%s", line.text.c_str());
+        } else if (line.warning) {
+            LogWarning(m_handleId, "%s", line.text.c_str());
         } else {
             Log(m_handleId, "%s", line.text.c_str());
         }

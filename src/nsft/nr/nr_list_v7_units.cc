@@ -508,10 +508,10 @@ void NrListDecomposer::CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t c
         }
         return;
     }
-    Line(false, NrListFormat("%s() testCase(%d) Can not find RX sync route for: %s",
-                             "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CreateTxTestUnit",
-                             testCase.testCaseNo, Joined(chunk).c_str()));
-    Line(false, "Will try those on traditional flow instead.");
+    Warn(NrListFormat("%s() testCase(%d) Can not find RX sync route for: %s",
+                      "QUORCalibrationLibrary::CNrNsftV7ListModeClass::CreateTxTestUnit",
+                      testCase.testCaseNo, Joined(chunk).c_str()));
+    Warn("Will try those on traditional flow instead.");
     Line(false,
          std::string("QUORCalibrationLibrary::CNrNsftV7ListModeClass::CollectTRxRouteTestByTrad") +
              "()");
@@ -548,10 +548,10 @@ void NrListDecomposer::CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t
         }
     }
     if (carrier == chunk.end()) {
-        Line(false, NrListFormat("testCase(%u) segment(%u), Fail to test these RX testPaths = %s",
-                                 static_cast<unsigned>(testCase.testCaseNo),
-                                 static_cast<unsigned>(testCase.testcaseSegmentIndex),
-                                 Joined(chunk).c_str()));
+        Warn(NrListFormat("testCase(%u) segment(%u), Fail to test these RX testPaths = %s",
+                          static_cast<unsigned>(testCase.testCaseNo),
+                          static_cast<unsigned>(testCase.testcaseSegmentIndex),
+                          Joined(chunk).c_str()));
         Throw(kCodeDutInvalidInfo, "Tx trigger path not found");
     }
     NrListModeTestUnit unit =
@@ -617,6 +617,7 @@ NrListUnits NrListDecomposer::CombineTxRxTestUnit(const NrListUnits& txUnits,
             if (!rxDone[j] && CanCombineTxRxTestUnit(txUnits[i], rxUnits[j])) {
                 out.push_back(MergeTxRxTestUnit(txUnits[i], rxUnits[j]));
                 txDone[i] = rxDone[j] = true;
+                // One Rx piece only: merged with every piece its Tx steps would run once each.
                 break;
             }
         }

@@ -27,6 +27,7 @@ namespace QUORCalibrationLibrary {
 struct NrListLogLine {
     bool error = false;
     std::string text;
+    bool warning = false;
 };
 using NrListLogLines = std::vector<NrListLogLine>;
 
@@ -226,6 +227,7 @@ class NrListDecomposer {
                            uint32_t frequencyKhz, bool downlink, const char* method,
                            std::vector<uint16_t>& routes);
     void Line(bool error, std::string text) { m_lines.push_back({error, std::move(text)}); }
+    void Warn(std::string text) { m_lines.push_back({false, std::move(text), true}); }
     void LogGroups(const char* title, const NrListCarkitGroups& groups);
     void LogGroups(const char* title, const NrListCarkitPairGroups& groups);
 

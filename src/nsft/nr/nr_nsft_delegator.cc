@@ -28,6 +28,8 @@ namespace rows = nr_nsft_delegator_rows;
 constexpr char kClass[] = "QUORCalibrationLibrary::CNrNsftDelegatorClass::";
 constexpr size_t kMaxBypassRoutes = 1000;
 constexpr size_t kMaxBandwidths = 15;
+// An Elva bypass text is read whole: the file's token buffer.
+constexpr uint32_t kBypassTokenText = 32768;
 
 // Test-path attribute keys of the partial range.
 enum : int32_t {
@@ -228,7 +230,8 @@ void CNrNsftDelegatorClass::ParseTestCaseFilter(std::vector<uint32_t>& filter) {
         return;
     }
     Log(m_handleId, "%s(), Only use test case %s", Qualified(kName).c_str(), text.c_str());
-    for (const double n : Values(reader, rows::kFilterNumber, text, rows::kMaxTestCases)) {
+    // Every number is kept; each takes at least one character of the text.
+    for (const double n : Values(reader, rows::kFilterNumber, text, text.size())) {
         filter.push_back(static_cast<uint32_t>(n));
     }
 }
@@ -279,8 +282,9 @@ uint32_t CNrNsftDelegatorClass::ParseUplinkPower(const char* section, std::vecto
         section, resolved->c_str());
     const std::vector<double> values = Tokens(*resolved, lte_nr::kMaxStepsPerTestcase + 1);
     for (const double v : values) {
-        if (v != rows::kMaxPowerMarker && (v < -rows::kMaxTxPowerDbm || v > rows::kMaxTxPowerDbm)) {
-            reader.Refuse(row, nullptr, ConfigNumberText(v), "a Tx power lies outside +-127 dBm");
+        if (v != rows::kMaxPowerMarker && (v < rows::kMinTxPowerDbm || v > rows::kMaxTxPowerDbm)) {
+            reader.Refuse(row, nullptr, ConfigNumberText(v),
+                          "a Tx power lies outside the 16 bits it is sent in");
         }
         powers.push_back(static_cast<float>(v));
     }
@@ -365,7 +369,8 @@ lte_nr::TestPathBypass CNrNsftDelegatorClass::PathBypass(const char* method, Con
                                                   rows::kTxDefaultSxOnly,
                                                   rows::kRxDefaultSxOnly,
                                                   "[Bypass]%s Verify Index:(%3u), Band:(%2u), %s",
-                                                  "Is default path:("};
+                                                  "Is default path:(",
+                                                  kBypassTokenText};
     return lte_nr::TestPathBypass{
         m_handleId,
         *Cfg(),

@@ -210,7 +210,10 @@ class CNrNsftDelegatorClass {
     void ParseRxTestCaseConfig(const char* section, NrNsftTestCase& testCase);
     std::vector<float> ParseMargins(const char* section, bool upper, size_t steps);
     uint8_t ReadScs(ConfigReader& reader, const ConfigRow& row, const char* section, uint16_t band,
-                    bool fdd);
+                    bool fdd, const std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T>& scsRecords);
+    // The bands the phone defines beside the 3GPP tables, read once per parse; lists the phone
+    // does not answer stay empty.
+    void LoadExtraBandInfo();
 
     // A check run: the row properties reset to the RAT's, then each bandwidth in list order
     // with one fail flag; the flag.
@@ -251,6 +254,10 @@ class CNrNsftDelegatorClass {
     NrNsftCommonSettings* m_commonSettings = nullptr;
     // The step total of the case being parsed; splitting takes it from here.
     size_t m_parsedRxSteps = 0;
+    bool m_extraBandInfoSupported = false;
+    std::vector<S_NR_EXTRA_BAND_ENTRY_T> m_extraBandDuplexInfo;
+    std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T> m_extraBandUlScsInfo;
+    std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T> m_extraBandDlScsInfo;
 };
 
 }  // namespace QUORCalibrationLibrary

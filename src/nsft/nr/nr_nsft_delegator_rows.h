@@ -8,10 +8,10 @@
 // commands as single bytes; the other times and the OTFC offset are 16-bit and are added in
 // 16 bits); a retry count ends where its attempt total would wrap (kMaxRetryCount);
 // an MCS indexes the nine EVM limits, so it ends at 8; a Tx power goes to the phone in 1/256
-// dB in a signed 16-bit field, so it lies within +-127 dBm (999, the route's maximum, passes
-// apart); a bandwidth is one byte of MHz; an RB offset or length is a 16-bit field and a
-// length holds at least one block. Limits and powers the delegator only compares or passes on
-// as doubles read as any finite number. Flags are boolean reads: only 1 selects.
+// dB in a signed 16-bit field, so it lies within -128 and 127.996 dBm (999, the route's
+// maximum, passes apart); a bandwidth is one byte of MHz; an RB offset or length is a 16-bit
+// field and a length holds at least one block. Limits and powers the delegator only compares or
+// passes on as doubles read as any finite number. Flags are boolean reads: only 1 selects.
 
 #include "foundation/config/config_rows.h"
 
@@ -27,7 +27,9 @@ inline constexpr double kAnyReal = 1e9;
 inline constexpr double kMaxI32 = 2147483647.0;
 inline constexpr double kMaxU16 = 65535;
 inline constexpr double kMaxByte = 255;
-inline constexpr double kMaxTxPowerDbm = 127.0;
+// A Tx power the phone is sent in 1/256 dB in a signed 16-bit field.
+inline constexpr double kMinTxPowerDbm = -128.0;
+inline constexpr double kMaxTxPowerDbm = 32767.0 / 256.0;
 inline constexpr double kMaxPowerMarker = 999.0;
 
 // clang-format off
@@ -123,9 +125,9 @@ inline constexpr ConfigRow kBerLimit{
 inline constexpr ConfigRow kDrxBerLimit{
     kCommonSection, "DRX BER Limit (%)", K::kReal, "%", -kAnyReal, kAnyReal, "5.0",
     "the diversity path BER limit"};
-// The blocks a step must count: 0 asks for none, so a step without blocks passes its count.
+// The blocks a step must count: 0 or less asks for none, so a step without blocks passes.
 inline constexpr ConfigRow kBerTestBlocks{
-    kCommonSection, "BER Test Blocks", K::kInteger, "", 0, kMaxI32, "100",
+    kCommonSection, "BER Test Blocks", K::kInteger, "", -kMaxI32 - 1, kMaxI32, "100",
     "the blocks a BER counts"};
 // The phone is asked for this many reports in one byte: past it, it would be asked for fewer
 // than the step waits for, and the step could never complete.
@@ -139,12 +141,15 @@ inline constexpr ConfigRow kBypassCarkit{
     "a car kit (one byte)"};
 
 // ---- per number of a list key: the value as its field takes it ----
+// A route is the integer its token starts with ("3.7" is route 3); past 16 bits it would be
+// cut.
 inline constexpr ConfigRow kBypassRoute{
-    kCommonSection, "", K::kInteger, "", 0, kMaxU16, "0", "a route number"};
+    kCommonSection, "", K::kReal, "", 0, kMaxU16, "0", "a route number"};
 inline constexpr ConfigRow kBandwidth{
     kCommonSection, "", K::kInteger, "MHz", 1, kMaxByte, "5", "a measurement bandwidth"};
+// A number no section carries selects nothing.
 inline constexpr ConfigRow kFilterNumber{
-    kCommonSection, "Test Case Filter", K::kInteger, "", 1, kMaxTestCases, "1",
+    kCommonSection, "Test Case Filter", K::kInteger, "", 0, kMaxI32, "1",
     "a test case to run"};
 
 // ---- NR NSFT Test Case_<n> ----
@@ -169,7 +174,7 @@ inline constexpr ConfigRow kDownlinkScs{
     kTestCaseSection, "Downlink SCS(KHz)", K::kInteger, "kHz", 0, kMaxU16, "30",
     "the downlink subcarrier spacing"};
 inline constexpr ConfigRow kUplinkPower{
-    kTestCaseSection, "", K::kReal, "dBm", -kMaxTxPowerDbm, kMaxTxPowerDbm, "23",
+    kTestCaseSection, "", K::kReal, "dBm", kMinTxPowerDbm, kMaxTxPowerDbm, "23",
     "a Tx step's power"};
 inline constexpr ConfigRow kMcsMode{
     kTestCaseSection, "Uplink MCS", K::kInteger, "", 0, 8, "1", "a Tx step's modulation"};

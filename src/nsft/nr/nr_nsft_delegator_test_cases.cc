@@ -8,10 +8,12 @@
 
 #include "foundation/common/checked_conversion.h"
 #include "foundation/log/quor_log.h"
+#include "handle_view/target_information.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
 #include "nsft/nr/nr_nsft_delegator_segments.h"
+#include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -19,6 +21,8 @@ namespace {
 namespace rows = nr_nsft_delegator_rows;
 
 constexpr size_t kMaxSteps = lte_nr::kMaxStepsPerTestcase;
+// The MMRF capability word announcing the phone's band information (parameter bits 2 to 9).
+constexpr size_t kMmrfExtraBandInfo = 109;
 
 // "n78", "N78" or "78": the digits after an optional n; false for anything else.
 bool ParseBandText(const std::string& text, uint16_t* band) {
@@ -43,6 +47,7 @@ void CNrNsftDelegatorClass::ParseTestCaseConfig(NrNsftTestCaseList& testCases, u
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrNsftDelegatorClass::ParseTestCaseConfig");
     std::vector<uint32_t> filter;
     ParseTestCaseFilter(filter);
+    LoadExtraBandInfo();
     const uint32_t last = std::min<uint32_t>(maxCount, rows::kMaxTestCases);
     for (uint32_t n = 1; n < last; ++n) {
         if (!filter.empty() && std::find(filter.begin(), filter.end(), n) == filter.end()) {
@@ -59,6 +64,31 @@ void CNrNsftDelegatorClass::ParseTestCaseConfig(NrNsftTestCaseList& testCases, u
     }
 }
 
+void CNrNsftDelegatorClass::LoadExtraBandInfo() {
+    m_extraBandInfoSupported = false;
+    m_extraBandDuplexInfo.clear();
+    m_extraBandUlScsInfo.clear();
+    m_extraBandDlScsInfo.clear();
+    if (m_handle == nullptr) {
+        return;
+    }
+    S_MMRF_UE_CAPABILITY mmrf{};
+    m_handle->GetMmrfUeCapability(&mmrf);
+    const uint32_t word = mmrf.items[kMmrfExtraBandInfo];
+    m_extraBandInfoSupported = IsCapable(word) && (word & 0x3FCu) != 0;
+    if (!m_extraBandInfoSupported) {
+        return;
+    }
+    const auto load = [this](uint32_t id, auto& list) {
+        if (!QueryNrDynamicMdBandInfo(*m_handle, id, &list)) {
+            list.clear();
+        }
+    };
+    load(0, m_extraBandDuplexInfo);
+    load(1, m_extraBandUlScsInfo);
+    load(2, m_extraBandDlScsInfo);
+}
+
 void CNrNsftDelegatorClass::ParseTestCase(uint16_t testCaseNo, const char* section,
                                           NrNsftTestCase& testCase) {
     ConfigReader reader = Reader("ParseTestCase");
@@ -70,7 +100,11 @@ void CNrNsftDelegatorClass::ParseTestCase(uint16_t testCaseNo, const char* secti
         reader.Refuse(bandRow, nullptr, bandText, "the band is n followed by its number");
     }
     testCase.bandNo = band;
-    testCase.duplexMode = CNrUtilityClass::IsDuplexFddMode(band, false, nullptr, 0) ? 1 : 0;
+    testCase.duplexMode =
+        CNrUtilityClass::IsDuplexFddMode(band, m_extraBandInfoSupported,
+                                         m_extraBandDuplexInfo.data(), m_extraBandDuplexInfo.size())
+            ? 1
+            : 0;
     SetTestCaseFrequency(band, section, testCase);
     Log(m_handleId, "NR NSFT case[%2u]: Band[n%2u] UL Freq[%7u] DL Freq[%7u]", testCaseNo, band,
         testCase.tx.ulFrequencyKhz, testCase.rx.dlFrequencyKhz);
@@ -87,8 +121,13 @@ void CNrNsftDelegatorClass::SetTestCaseFrequency(uint16_t band, const char* sect
         const ConfigRow here = InSection(row, section);
         const int32_t khz = reader.Integer(here, nullptr, centre * 1000);
         const double mhz = khz / 1000.0;
-        const bool valid = downlink ? m_nrUtility.IsDownlinkFrequencyValid(m_handleId, band, mhz)
-                                    : m_nrUtility.IsUplinkFrequencyValid(m_handleId, band, mhz);
+        const S_NR_EXTRA_BAND_ENTRY_T* extra = m_extraBandDuplexInfo.data();
+        const size_t count = m_extraBandDuplexInfo.size();
+        const bool valid = downlink
+                               ? m_nrUtility.IsDownlinkFrequencyValid(
+                                     m_handleId, band, mhz, m_extraBandInfoSupported, extra, count)
+                               : m_nrUtility.IsUplinkFrequencyValid(
+                                     m_handleId, band, mhz, m_extraBandInfoSupported, extra, count);
         // A band without an uplink (receive only) has no uplink frequency to hold.
         const bool noUplink = !downlink && range.low == 0.0 && range.high == 0.0;
         if (!valid && !noUplink) {
@@ -114,9 +153,11 @@ int32_t CNrNsftDelegatorClass::ParseTestBitMap(const char* section, const char* 
     return static_cast<int32_t>(values.size());
 }
 
-uint8_t CNrNsftDelegatorClass::ReadScs(ConfigReader& reader, const ConfigRow& row,
-                                       const char* section, uint16_t band, bool fdd) {
-    const uint16_t fallback = CNrUtilityClass::GetDefaultScsOfBand(fdd, band, false, nullptr, 0);
+uint8_t CNrNsftDelegatorClass::ReadScs(
+    ConfigReader& reader, const ConfigRow& row, const char* section, uint16_t band, bool fdd,
+    const std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T>& scsRecords) {
+    const uint16_t fallback = CNrUtilityClass::GetDefaultScsOfBand(
+        fdd, band, m_extraBandInfoSupported, scsRecords.data(), scsRecords.size());
     const int32_t khz = reader.Integer(InSection(row, section), nullptr, fallback);
     return static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(static_cast<uint16_t>(khz)));
 }
@@ -151,8 +192,8 @@ void CNrNsftDelegatorClass::ParseTxTestCaseConfig(const char* section, NrNsftTes
     NrNsftTxStepCfg& tx = testCase.tx;
     tx.ulBandwidthsMhz.push_back(
         static_cast<uint8_t>(reader.Integer(InSection(rows::kUplinkBandwidth, section))));
-    tx.ulScs =
-        ReadScs(reader, rows::kUplinkScs, section, testCase.bandNo, testCase.duplexMode == 1);
+    tx.ulScs = ReadScs(reader, rows::kUplinkScs, section, testCase.bandNo, testCase.duplexMode == 1,
+                       m_extraBandUlScsInfo);
     size_t n = ParseUplinkPower(section, tx.uplinkPowers);
     if (n > kMaxSteps) {
         char key[128] = {};
@@ -221,8 +262,8 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
     NrNsftRxStepCfg& rx = testCase.rx;
     rx.dlBandwidthsMhz.push_back(
         static_cast<uint8_t>(reader.Integer(InSection(rows::kDownlinkBandwidth, section))));
-    rx.dlScs =
-        ReadScs(reader, rows::kDownlinkScs, section, testCase.bandNo, testCase.duplexMode == 1);
+    rx.dlScs = ReadScs(reader, rows::kDownlinkScs, section, testCase.bandNo,
+                       testCase.duplexMode == 1, m_extraBandDlScsInfo);
     const auto has = [&](const char* key) {
         return Cfg() != nullptr && Cfg()->KeyExists(section, key);
     };
@@ -279,17 +320,25 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
                       "a test case holds at most 255 Rx steps");
     }
     nr_nsft::RecountRxLists(rx);
-    const auto limit = [&](const char* key, double fallback) {
-        const double common = reader.Real(
-            InSection(WithKey(rows::kRxPower, key), rows::kCommonSection), nullptr, fallback);
-        return reader.Real(InSection(WithKey(rows::kRxPower, key), section), nullptr, common);
+    // Each key of the case defaults to the same key of the common section, whose own defaults
+    // are those of the common limits (the diversity ones the common main values).
+    const auto common = [&](const char* key, double fallback) {
+        return reader.Real(InSection(WithKey(rows::kRxPower, key), rows::kCommonSection), nullptr,
+                           fallback);
     };
-    rx.sensitivityMax = limit("MAX Sensitivity Level (dBm)", 1000.0);
-    rx.drxSensitivityMax = limit("DRX MAX Sensitivity Level (dBm)", rx.sensitivityMax);
-    rx.sensitivityMin = limit("MIN Sensitivity Level (dBm)", -9999.9);
-    rx.drxSensitivityMin = limit("DRX MIN Sensitivity Level (dBm)", rx.sensitivityMin);
-    rx.sfftRxSensitivityPower =
-        static_cast<float>(limit("SFFT RX Downlink Sensitivity Power (dBm)", -86.0));
+    const auto own = [&](const char* key, double fallback) {
+        return reader.Real(InSection(WithKey(rows::kRxPower, key), section), nullptr, fallback);
+    };
+    const double commonMax = common("MAX Sensitivity Level (dBm)", 1000.0);
+    const double commonMin = common("MIN Sensitivity Level (dBm)", -9999.9);
+    rx.sensitivityMax = own("MAX Sensitivity Level (dBm)", commonMax);
+    rx.drxSensitivityMax = own("DRX MAX Sensitivity Level (dBm)",
+                               common("DRX MAX Sensitivity Level (dBm)", commonMax));
+    rx.sensitivityMin = own("MIN Sensitivity Level (dBm)", commonMin);
+    rx.drxSensitivityMin = own("DRX MIN Sensitivity Level (dBm)",
+                               common("DRX MIN Sensitivity Level (dBm)", commonMin));
+    const char* sfftKey = "SFFT RX Downlink Sensitivity Power (dBm)";
+    rx.sfftRxSensitivityPower = static_cast<float>(own(sfftKey, common(sfftKey, -86.0)));
     rx.desenseRssiPower = static_cast<float>(reader.Real(
         InSection(WithKey(rows::kDesensePower, "Desense RSSI Power"), section), nullptr, 23.0));
     rx.desenseSensitivityPower = static_cast<float>(

@@ -4,11 +4,11 @@
 // section (the row's section is replaced by the case's own).
 //
 // Why the ranges: a frequency is read as a signed 32-bit kHz number (NR stays far below); a
-// bandwidth and an MCS are one byte each (an MCS names one of the nine modulation and coding modes,
-// so it ends at 8); the uplink and downlink powers are kept rounded in a signed byte, so they lie
+// bandwidth, an MCS and the spacing in kHz are one byte each of the case (past it a value
+// would be cut); the uplink and downlink powers are kept rounded in a signed byte, so they lie
 // within -128 to 127 dBm; an RB offset or length reaches the phone and the instrument in a 16-bit
-// field and is held to the bandwidth's blocks afterwards; the spacing names 15, 30 or 60 kHz (0
-// reads as 30). Limits are only compared, so they read as any finite number.
+// field and is held to the bandwidth's blocks afterwards; a spacing other than 15, 60, 120 or
+// 240 kHz reads as 30. Limits are only compared, so they read as any finite number.
 
 #include "foundation/config/config_rows.h"
 
@@ -46,10 +46,10 @@ inline constexpr ConfigRow kRbOffset{
 inline constexpr ConfigRow kRbLength{
     kTestCaseSection, "Uplink RB Length", K::kInteger, "", 0, 65535, "1", "the RB length"};
 inline constexpr ConfigRow kMcs{
-    kTestCaseSection, "Uplink MCS", K::kInteger, "", 0, 8, "0", "the MCS mode"};
+    kTestCaseSection, "Uplink MCS", K::kInteger, "", 0, 255, "0", "the MCS mode (one byte)"};
 inline constexpr ConfigRow kScs{
-    kTestCaseSection, "Uplink SCS (KHz)", K::kInteger, "kHz", 0, 60, "0",
-    "the subcarrier spacing"};
+    kTestCaseSection, "Uplink SCS (KHz)", K::kInteger, "kHz", 0, 255, "0",
+    "the subcarrier spacing (one byte)"};
 inline constexpr ConfigRow kDownlinkPower{
     kTestCaseSection, "Downlink Power (dBm)", K::kReal, "dBm", -128, 127, "-70.0",
     "the downlink power (a signed byte)"};

@@ -453,6 +453,36 @@ TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
     EXPECT_TRUE(FailedItems().empty());
 }
 
+// n1's Rx route left out of the Rx test still syncs n1's Tx routes: its band is the phone's
+// capability's, not the Rx route table's the bypass emptied.
+TEST_F(NrTradNsftV7BenchTest, ABypassedRxRouteStillSyncsItsBandsTxTest) {
+    UseCommon("NR NSFT bypass RX route list=21\n");
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    // Two steps on each of six Tx routes; n1 has no Rx step left.
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
+    EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 4u);
+    EXPECT_TRUE(FailedItems().empty());
+
+    // A sync route the capability gives no band (n1's first Tx route syncing on route 99)
+    // fails the run naming the path before that route transmits.
+    for (auto& sync : Phone().nrTables.txRxSyncRoutes) {
+        if (sync.txRoute == 11) {
+            sync.rxRoute = 99;
+        }
+    }
+    handle_->ResetTargetInfo();
+    UseCommon("");
+    mmrf_testing::g_lines.clear();
+    const Outcome unknown = RunTest();
+    EXPECT_EQ(unknown.result, 1u);
+    EXPECT_EQ(unknown.code, 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("GetTxTestSyncRxBand() DUT - Invalid info(Get Rx test "
+                                      "path band info failed)"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[Fail Cause] Find RX band by "), 1u);
+}
+
 TEST_F(NrTradNsftV7BenchTest, NoiseAveragedStillPassesNearTheTruth) {
     quorsim::rf::SetNoise({0.15, 0.0, 0.15, 0.0});
     const Outcome outcome = RunTest();

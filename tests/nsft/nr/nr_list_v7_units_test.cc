@@ -351,6 +351,11 @@ TEST_F(NrListUnitsTest, TheDecompositionLogsItsCasesGroupsAndWhatItLeaves) {
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].text, expected[i]) << i;
         EXPECT_EQ(lines[i].error, lines[i].text.rfind("Skip ", 0) == 0) << lines[i].text;
+        // A chunk handed to the traditional test is a warning, not an error.
+        const bool handedOver =
+            lines[i].text.find("Can not find RX sync route for") != std::string::npos ||
+            lines[i].text == "Will try those on traditional flow instead.";
+        EXPECT_EQ(lines[i].warning, handedOver) << lines[i].text;
     }
 }
 

@@ -421,6 +421,31 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
     std::unique_ptr<Run> run_;
 };
 
+// A case holding two measurement bandwidths is judged at each, its route reports every time;
+// a bandwidth no case holds only logs its line.
+TEST_F(NrNsftChecksBenchTest, ACaseIsJudgedAtEachBandwidthItHolds) {
+    run_ = std::make_unique<Run>(*this);
+    testing_support::CapturedLog log;
+    NrNsftTestCaseList cases{Segments().front()};
+    cases.front().tx.ulBandwidthsMhz = {kBandwidthMhz, 100};
+    Measure(cases);
+    const std::list<uint8_t> bandwidths{kBandwidthMhz, 50, 100};
+    run_->delegator.StartTxCheck(cases, run_->tx, bandwidths);
+    // Two routes of three steps, at 20 and at 100 MHz.
+    EXPECT_EQ(RowsOf("TxPower").size(), 2u * 3u * 2u);
+    size_t headers = 0, bandwidthLines = 0;
+    for (const std::string& row : g_rows) {
+        headers += row.find("[TX Test Case 1] Band: 78") != std::string::npos ? 1 : 0;
+    }
+    for (const testing_support::CapturedLine& line : log.Lines()) {
+        bandwidthLines +=
+            line.text.find("StartTxCheckByBandwidth() Bandwidth:( 50MHz)") != std::string::npos ? 1
+                                                                                                : 0;
+    }
+    EXPECT_EQ(bandwidthLines, 1u);
+    EXPECT_EQ(headers, 2u);
+}
+
 TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryReplacesThem) {
     run_ = std::make_unique<Run>(*this);
     // The weak route's PA cannot reach the 23 dBm step: the truth foresees it more than the

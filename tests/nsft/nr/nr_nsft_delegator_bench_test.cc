@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "items/base/nr/nr_utility_class.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -185,6 +186,15 @@ TEST_F(NrNsftDelegatorBenchTest, ElvaBypassTakesFrontEndsInTheirLayoutGroupOrAny
         EXPECT_EQ(routes[78], c.n78);
         EXPECT_EQ(routes[1], c.n1);
     }
+    // A long list is read whole: its last front end, past the first 2,048 characters of
+    // tokens, still goes.
+    std::string longList = "NR_TX_BYPASS_FE_n78=";
+    for (int i = 0; i < 1100; ++i) {
+        longList += "9, ";
+    }
+    UseCfg("[NR NSFT Common Settings]\n" + longList + "4\n");
+    Run run(*this);
+    EXPECT_EQ(run.TxRoutes()[78], U16s({70, 71, 73}));
 }
 
 TEST_F(NrNsftDelegatorBenchTest, DornBypassKeepsDefaultPathsAndDropsListedFrontEnds) {
@@ -235,6 +245,60 @@ TEST_F(NrNsftDelegatorBenchTest, PartialRangeEdgesAreCoveredAndBeyondThemNot) {
     for (const Case& c : cases) {
         EXPECT_EQ(run.delegator.CheckRoutePartialFrequency(c.khz, 70, 0), c.skipped) << c.khz;
         EXPECT_EQ(run.delegator.CheckRoutePartialFrequency(c.khz, 71, 0), c.khz < 3300000) << c.khz;
+    }
+}
+
+// A band only the phone knows (n200, outside the 3GPP tables): its band information names it
+// FDD with a 60 kHz spacing up and down, so the case takes that duplex mode and spacing and its
+// frequencies stand. Without the phone's announcement the band is not known at all.
+TEST_F(NrNsftDelegatorBenchTest, ABandThePhoneDefinesTakesItsDuplexAndSpacing) {
+    constexpr size_t kExtraBandInfoItem = 109;
+    UseElva();
+    Edit([](d::DynamicProfile& profile) {
+        profile.bandInfo[1][0].clear();
+        d::Append(&profile.bandInfo[1][0], MMTST_TRX_BAND_INFO_T{200, 2, 0});  // 2: FDD
+        for (const uint32_t id : {1u, 2u}) {
+            S_NR_EXTRA_BAND_SCS_RECORD_T record{};
+            record.band = 200;
+            record.scsKhz = 60;
+            profile.bandInfo[1][id].clear();
+            d::Append(&profile.bandInfo[1][id], record);
+        }
+    });
+    const std::string cfg =
+        "[NR NSFT Test Case_1]\nBAND Indicator=n200\nUplink Frequency(1KHz)=1000000\n"
+        "Downlink Frequency(1KHz)=1100000\nUplink Power (dBm)=10\n";
+    quorsim::capability::SetMmrfItem(Id(), kExtraBandInfoItem, quorsim::capability::Capable(1));
+    handle_->ResetTargetInfo();
+    UseCfg(cfg);
+    {
+        Run run(*this);
+        try {
+            run.delegator.ParseTestCaseConfig(run.cases, 300);
+        } catch (const CQuorErrorStatus& status) {
+            FAIL() << status.GetStatusText();
+        }
+        ASSERT_EQ(run.cases.size(), 1u);
+        const NrNsftTestCase& c = run.cases.front();
+        EXPECT_EQ(c.bandNo, 200);
+        EXPECT_EQ(c.duplexMode, 1);
+        EXPECT_EQ(c.tx.ulFrequencyKhz, 1000000u);
+        EXPECT_EQ(c.rx.dlFrequencyKhz, 1100000u);
+        EXPECT_EQ(c.tx.ulScs, static_cast<uint32_t>(NR_SCS_60KHZ));
+        EXPECT_EQ(c.rx.dlScs, static_cast<uint32_t>(NR_SCS_60KHZ));
+    }
+    quorsim::capability::SetMmrfItem(Id(), kExtraBandInfoItem, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    UseCfg(cfg);
+    Run run(*this);
+    try {
+        run.delegator.ParseTestCaseConfig(run.cases, 300);
+        ADD_FAILURE() << "a band nobody defines was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_STREQ(status.GetDetail(),
+                     "Section:[NR NSFT Test Case_1], Keyword:Downlink "
+                     "Frequency(1KHz), value:1100000");
     }
 }
 
@@ -425,6 +489,31 @@ TEST_F(NrNsftMaxPowerBenchTest, ElvaMaxStepsTakeTheRoutesMaximum) {
     });
 }
 
+// The user's switch off: the phone that could answer adjusted powers is asked nothing, yet its
+// maximum-power table is loaded, so "max" steps still take their route's maximum.
+TEST_F(NrNsftDelegatorBenchTest, AdjustedQuerySwitchedOffStillLoadsTheMaximumPowers) {
+    UseElva();
+    quorsim::capability::SetMmrfItem(Id(), kAdjustedQueryItem, quorsim::capability::Capable(0));
+    quorsim::capability::SetMmrfItem(Id(), kPerRouteMaxItem, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    std::string cfg = kMaxCfg;
+    cfg.insert(cfg.find('\n') + 1, "Enable Query Adjusted Tx Power Info From Target=0\n");
+    UseCfg(cfg);
+    Run run(*this);
+    try {
+        ASSERT_TRUE(run.Configure());
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetStatusText();
+    }
+    EXPECT_TRUE(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()).empty());
+    ASSERT_EQ(run.cases.size(), 2u);
+    float power = 0, mpr = -1, wpo = 0, pcmax = 0;
+    ASSERT_TRUE(run.delegator.GetAdjustedTxPowerForStep(run.cases.front(), 100, 71, 1, power, mpr,
+                                                        wpo, pcmax));
+    EXPECT_FLOAT_EQ(power, kN78MaxPower / 32.0f);
+    EXPECT_FLOAT_EQ(mpr, -1);  // not written without the query
+}
+
 TEST_F(NrNsftMaxPowerBenchTest, DornMaxStepsTakeTheRoutesMaximum) {
     UseDorn();
     Edit([](d::DynamicProfile& profile) {
@@ -515,7 +604,10 @@ TEST_F(NrNsftDelegatorBenchTest, EachPhoneCallFailedEndsTheConfigurationFailed) 
     sweep.handle = Id();
     sweep.reset = setUp;
     sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        EXPECT_FALSE(configured()) << call.function << " #" << call.nth;
+        // A phone that does not answer its band information leaves the cases, all on 3GPP
+        // bands, to the tables.
+        const bool bandInfo = call.function.rfind("QUOR_MMRf_EN_Band_Info_Dynamic_Query", 0) == 0;
+        EXPECT_EQ(configured(), bandInfo) << call.function << " #" << call.nth;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
 }

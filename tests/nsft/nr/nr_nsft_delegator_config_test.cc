@@ -129,6 +129,55 @@ TEST_F(NrNsftDelegatorConfigTest, BandwidthsAndFilterKeepTheFileOrder) {
     EXPECT_EQ(filter, std::vector<uint32_t>({5, 3}));
 }
 
+// Values every field of these reads holds and that mean something: a filter number with no
+// section selects nothing, a negative block count asks for none, and a Tx power sent in
+// 1/256 dB in 16 bits reaches down to -128 dBm.
+TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldsHoldAreTakenAsWritten) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nTest Case Filter=0, 500, 3\n"
+        "BER Test Blocks=-5\n"
+        "[Case]\nUplink Power (dBm)=-128, -127.5, 127.9\n");
+    std::vector<uint32_t> filter;
+    o->delegator.ParseTestCaseFilter(filter);
+    EXPECT_EQ(filter, std::vector<uint32_t>({0, 500, 3}));
+    NrNsftRxCheckCriteria r;
+    o->delegator.ParseRxCheckCriteria(r);
+    EXPECT_EQ(r.berTestBlocks, -5);
+    std::vector<float> powers;
+    EXPECT_EQ(o->delegator.ParseUplinkPower("Case", powers), 3u);
+    EXPECT_EQ(powers, std::vector<float>({-128.0f, -127.5f, 127.9f}));
+
+    // A filter keeps every number it lists, however many.
+    std::string many = "[NR NSFT Common Settings]\nTest Case Filter=";
+    for (int n = 1; n <= 301; ++n) {
+        many += std::to_string(n % 3 + 1) + ",";
+    }
+    auto repeated = Make(many + "\n");
+    std::vector<uint32_t> all;
+    repeated->delegator.ParseTestCaseFilter(all);
+    ASSERT_EQ(all.size(), 301u);
+    EXPECT_EQ(all.back(), 301u % 3 + 1);
+
+    // A route number is the integer its token starts with.
+    auto routes = Make("[NR NSFT Common Settings]\nNR NSFT bypass RX route list=3.7, 1\n");
+    NrNsftCommonSettings settings;
+    routes->delegator.ParseCommonConfig(settings);
+    EXPECT_EQ(routes->delegator.BypassRxRoutes(), std::vector<uint16_t>({1, 3}));
+
+    // Past the 16 bits the power would be cut: refused naming the key.
+    for (const char* value : {"-128.5", "128"}) {
+        SCOPED_TRACE(value);
+        auto past = Make(std::string("[Case]\nUplink Power (dBm)=23, ") + value + "\n");
+        std::vector<float> cut;
+        const std::optional<CQuorErrorStatus> refused =
+            Refusal([&] { past->delegator.ParseUplinkPower("Case", cut); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->GetCode(), 1002);
+        EXPECT_EQ(std::string(refused->GetDetail()),
+                  std::string("Section:[Case], Keyword:Uplink Power (dBm), value:") + value);
+    }
+}
+
 TEST_F(NrNsftDelegatorConfigTest, McsOutsideTheModulationsStopsAfterTheValuesBeforeIt) {
     auto o = Make("[Case]\nUplink MCS=1, 2, 9\n");
     std::vector<uint8_t> modes;
@@ -272,6 +321,9 @@ TEST_F(NrNsftDelegatorConfigTest, CaseSensitivityLimitsFallBackToTheCommonSectio
         {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"
          "DRX MIN Sensitivity Level (dBm)=-110\n",
          "MAX Sensitivity Level (dBm)=-95\n", -97.0, -90.0, -9999.9, -110.0, -86.0, -95.0, -90.0},
+        // Without any DRX key the diversity limit is the common section's, not the case's own.
+        {"MAX Sensitivity Level (dBm)=-97\n", "MAX Sensitivity Level (dBm)=-95\n", -97.0, -97.0,
+         -9999.9, -9999.9, -86.0, -95.0, -97.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.common) + "|" + c.own);

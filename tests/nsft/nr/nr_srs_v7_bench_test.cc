@@ -275,6 +275,37 @@ TEST_F(NrSrsV7BenchTest, CasesAreHeldToWhatThePhoneAndTheChannelHold) {
     }
 }
 
+// The MCS and the spacing are bytes of the case: any value a byte holds is taken as written,
+// one past it is refused naming its key.
+TEST_F(NrSrsV7BenchTest, AnMcsOrSpacingIsAnyByte) {
+    const std::string section =
+        "[NR SRS NSFT Test Case_1]\nBAND Indicator=n78\n"
+        "Uplink Frequency(1Khz)=" +
+        std::to_string(kTddUlKhz) + "\n";
+    UseCfg(section + "Uplink MCS=255\nUplink SCS (KHz)=240\n");
+    {
+        CNrSrsTestV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        test.ParseNsftConfig();
+        ASSERT_EQ(test.TestCases().size(), 1u);
+        EXPECT_EQ(test.TestCases()[0].mcs, 255);
+        EXPECT_EQ(test.TestCases()[0].scsKhz, 240);
+    }
+    for (const char* line : {"Uplink MCS=256", "Uplink SCS (KHz)=256"}) {
+        SCOPED_TRACE(line);
+        UseCfg(section + line + "\n");
+        CNrSrsTestV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        try {
+            test.ParseNsftConfig();
+            ADD_FAILURE() << "a value past its byte was taken";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 1002);
+            const std::string key(line, std::string(line).find('='));
+            EXPECT_EQ(std::string(status.GetDetail()),
+                      "Section:[NR SRS NSFT Test Case_1], Keyword:" + key + ", value:256");
+        }
+    }
+}
+
 // Without a case nothing is sent and nothing fails; the forced state is still released.
 TEST_F(NrSrsV7BenchTest, WithoutCasesTheRunPassesAndSendsNothing) {
     UseCfg("[NR NSFT Common Settings]\nDownlink Sync Power (dBm)=-60\n");
