@@ -512,12 +512,10 @@ void CLteFhcCaV3Class::CollectResults(const Iteration& iteration) {
             }
         }
         const bool tx = record.planType != FHC_PLAN_DUMMY_TX && pass != FilingPass::kDiversity;
-        // A downlink-only band's Tx entries are those of the band its first header borrows.
-        const uint16_t txBand = record.rxHeader[0].band;
         size_t txReports = 0;
         for (size_t i = 0; i < confirm.txCount && txReports < entries.tx; ++i) {
             const LteFhcCaV2TxResult& result = confirm.tx[i];
-            if (takenTx[i] || result.band != txBand) {
+            if (takenTx[i] || result.band != band) {
                 continue;
             }
             takenTx[i] = true;

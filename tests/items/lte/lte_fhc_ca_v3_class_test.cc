@@ -787,6 +787,40 @@ TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordRunsAloneWithBothBandHeaders) {
     EXPECT_EQ(Copy(probe.Filed(1).type1ResultCount), 2u);
 }
 
+// A downlink-only record (band 29, the phone's second band) sends its Tx entry under the band
+// its first header borrows (band 1) and its Rx entries under its own: the phone's reports are
+// filed by the record's own band, so the borrowed Tx report is not the record's.
+TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordFilesOnlyTheResultsOfItsOwnBand) {
+    PutU16(2, 29);
+    // The iteration's ports are set up for its record's band.
+    const auto kLte = quorsim::SimRat::kLte;
+    const std::vector<quorsim::LossPoint> loss{{7000, 1.0}, {22000, 1.0}};
+    const int ports[3] = {kTxPort, kRxPort, kRxdPort};
+    const int types[3] = {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX, RF_PORT_TYPE_RXD};
+    for (int p = 0; p < 3; ++p) {
+        quorsim::ports::SetBandCarkit(kLte, 28, types[p], 1);
+        quorsim::ports::SetPort(kLte, 28, 1, types[p], ports[p]);
+        quorsim::ports::SetBandLoss(kLte, 28, p, quorsim::ports::kEveryCarkit, loss);
+    }
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    auto downlinkOnly = Record({1, 1, 0, 10, 2});
+    downlinkOnly->bandIndex = 1;
+    downlinkOnly->rxHeaderSelector = 1;
+    downlinkOnly->rxHeader[0] = {1, 0, 0, 1, 0, 1};
+    downlinkOnly->rxHeader[1] = {29, 1, 0, 0, 1, 1};
+    records.push_back(std::move(downlinkOnly));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].headerBands, (std::vector<int>{1, 29}));
+    EXPECT_EQ(commands[0].txEntries, 1u);
+    EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 1u);
+    EXPECT_EQ(Copy(probe.Filed(0).type1Result[0].band), 29u);
+    EXPECT_EQ(Copy(probe.Filed(0).txResultCount), 0u);
+    EXPECT_EQ(Copy(probe.Filed(0).txResult[0].band), 0u);
+}
+
 // While the sweep works on other records a record waits packed: what comes back is every byte
 // it was filled with (slots past its counts too, lone values between long runs of zeros), and
 // the phone's answers in its result part. Three records of one band, so that each waits while
