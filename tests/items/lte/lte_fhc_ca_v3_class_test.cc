@@ -958,6 +958,36 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
     }
 }
 
+// A downlink-only band may have more Rx frequencies than the Tx frequencies it borrows: in
+// every sub-command of a split each of its Rx parts holds just the type-1 steps the phone
+// sweeps (two Rx parts, one Tx part; four type-1 entries of 30 steps go two a command).
+TEST_F(LteFhcCaV3Test, EachRxPartOfASplitHoldsOnlyTheStepsThePhoneSweeps) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.nccaSeparate = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    auto record = Record({1, 4, 0, 1, 240});
+    record->rxHeader[0].subbandCount = 2;
+    record->instrumentSubbandCount = 2;
+    for (size_t i = 0; i < 4; ++i) {
+        record->type1Record[i].dlFrequency[1] = kDownlinks[1];
+        record->instrumentSubband[0].type1[i].count = 30;
+    }
+    record->instrumentSubband[1] = record->instrumentSubband[0];
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(std::move(record));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    std::vector<uint32_t> type1;
+    std::vector<uint32_t> instrumentRx;
+    for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+        type1.push_back(command.type1Entries);
+        instrumentRx.push_back(command.instrumentRxSteps);
+    }
+    EXPECT_EQ(type1, (std::vector<uint32_t>{2, 2}));
+    EXPECT_EQ(instrumentRx, (std::vector<uint32_t>{2 * 2 * 30, 2 * 2 * 30}));
+    EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 4u);
+}
+
 TEST_F(LteFhcCaV3Test, ADiversityOnlyEntryFillsOnlyTheSecondHalves) {
     auto record = Record({1, 0, 2, 10, 4});
     record->type2Record[0].pathMask = 1;
