@@ -628,9 +628,10 @@ TEST_F(LteFhcTest, SwitchTimesComeFromTheUserTheLongerOfPhoneAndInstrumentOrTheI
         EXPECT_NE(items.fhc->RunCalibration(false), 0u);
         EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 1002);
         const std::string key(line, std::strchr(line, '=') - line);
-        EXPECT_NE(std::string(items.fhc->ErrorStatus().GetDetail())
-                      .find("Keyword:" + key + ", value:" + std::string(std::strchr(line, '=') + 1)),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(items.fhc->ErrorStatus().GetDetail())
+                .find("Keyword:" + key + ", value:" + std::string(std::strchr(line, '=') + 1)),
+            std::string::npos)
             << items.fhc->ErrorStatus().GetDetail();
         EXPECT_TRUE(quorsim::lte_fhc::Rounds(Id()).empty());
     }
