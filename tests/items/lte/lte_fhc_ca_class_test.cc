@@ -610,6 +610,9 @@ TEST_F(LteFhcCaTest, AnRxmRecordWithoutItsRxdRecordFailsTheEvaluation) {
     ShortElnaDriver fhc(Handle(), id_, &rx, &tx);
     EXPECT_NE(fhc.RunCalibration(false), 0u);
     EXPECT_EQ(fhc.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(fhc.ErrorStatus().GetDetail(),
+                 "CLteFhcCaELnaClass::EvaluateCalibrationResult():It should have the next round "
+                 "for RXD data of current round band3");
     EXPECT_EQ(AntennaCommands(Id()), std::vector<std::string>{"antenna=0"});
 }
 
