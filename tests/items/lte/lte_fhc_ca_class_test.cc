@@ -750,6 +750,26 @@ TEST_F(LteFhcCaMultiPortTest, ARefusedGroupPreSettingEndsTheRunUnderItsName) {
     EXPECT_TRUE(named);
 }
 
+// A refused sweep command fails the multi-port run with the command's detail, logged once as
+// the command's own line and not again under the plan execution's name.
+TEST_F(LteFhcCaMultiPortTest, ARefusedSweepCommandIsLoggedOnlyAsTheCommandsLine) {
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaMultiPortCalClass fhc(Handle(), id_, &rx, &tx);
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_FHC_CaMode_r";
+    spec.handle = Id();
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    EXPECT_NE(fhc.RunCalibration(false), 0u);
+    EXPECT_EQ(fhc.ErrorStatus().GetCode(), 4001);
+    const std::string detail = fhc.ErrorStatus().GetDetail();
+    EXPECT_EQ(detail.rfind("Command:QUOR_ERf_FHC_CaMode_r, ReturnCode:7, Error String: ", 0), 0u)
+        << detail;
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteFhcCaClass::ExecuteCalibrationPlan() "), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith(detail), 1u);
+}
+
 // ---- The HRM and filter-mode paths ----
 
 class LteFhcPathTest : public LteFhcCaTest {
