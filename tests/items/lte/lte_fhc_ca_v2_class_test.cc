@@ -386,6 +386,12 @@ TEST_F(LteFhcCaV2Test, BandsMergeIntoIterationsAndTheTablesReachTheTruth) {
     EXPECT_EQ(Sent("VANTIX_LTE_FHC_CA_V2_StartIteration_r"), 2u);
     EXPECT_EQ(Sent("VANTIX_LTE_FHC_CA_V2_FetchResult_r"), 2u);
     EXPECT_EQ(planTypes_, (std::vector<uint8_t>{0, 0, 0}));
+    // Results go to the record of their own band: band 29's record takes its Rx results and
+    // none of the Tx reports its borrowed entry brought under band 1.
+    ASSERT_EQ(records_.size(), 3u);
+    EXPECT_EQ(static_cast<uint32_t>(records_[2]->type1ResultCount), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(records_[2]->txResultCount), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(records_[0]->txResultCount), 6u);
     ExpectRxAtTruth(1.0);
     ExpectTxAtTruth(1.0);
 }
