@@ -203,7 +203,8 @@ void CLteFhcCaV3Class::InitPlanHeaders() {
 
 uint16_t CLteFhcCaV3Class::GetRxPathMask(uint8_t /*bandIndex*/, uint16_t /*reportedPath*/,
                                          uint32_t kind) const {
-    return kind == 2 ? 3 : static_cast<uint16_t>(1u << (kind & 15u));
+    // Kind k is path bit k, cut to 16 bits: a kind past them names no path.
+    return kind == 2 ? 3 : kind < 16 ? static_cast<uint16_t>(1u << kind) : 0;
 }
 
 void CLteFhcCaV3Class::ResetIterationBuffers() {

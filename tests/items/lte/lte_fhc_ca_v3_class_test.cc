@@ -60,6 +60,7 @@ template <typename Driver>
 class Probe : public Driver {
   public:
     Probe(IItemHandle* owner, uint32_t handleId) : Driver(owner, handleId, nullptr, nullptr) {}
+    using Driver::GetRxPathMask;
     using Driver::TesterPreSetting;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>>& Records() { return this->m_v3Sequences; }
     // A record after the run, whole again (the sweep leaves it packed).
@@ -986,6 +987,20 @@ TEST_F(LteFhcCaV3Test, EachRxPartOfASplitHoldsOnlyTheStepsThePhoneSweeps) {
     EXPECT_EQ(type1, (std::vector<uint32_t>{2, 2}));
     EXPECT_EQ(instrumentRx, (std::vector<uint32_t>{2 * 2 * 30, 2 * 2 * 30}));
     EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 4u);
+}
+
+// A path kind names the type-2 entry's Rx path mask: both paths for kind 2, else path bit k in
+// 16 bits (main 1, diversity 2), none for a kind past them; band and reported path play no part.
+TEST_F(LteFhcCaV3Test, APathKindNamesItsRxPathMask) {
+    ProbeFhcCaV3 probe(Handle(), id_);
+    const struct {
+        uint32_t kind;
+        uint16_t mask;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 8}, {15, 0x8000}, {16, 0}, {17, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(probe.GetRxPathMask(0, 0, c.kind), c.mask) << c.kind;
+        EXPECT_EQ(probe.GetRxPathMask(40, 7, c.kind), c.mask) << c.kind;
+    }
 }
 
 TEST_F(LteFhcCaV3Test, ADiversityOnlyEntryFillsOnlyTheSecondHalves) {
