@@ -717,6 +717,19 @@ TEST_F(MultiRatTmsTest, TheGsmPaHeaterBurstsOnItsBandsChannelAtItsTopLevel) {
     }
 }
 
+// The heating phase's initial time buffer is one wait without a sample and does not count
+// against the phase's duration: two periods of 100 ms after a 5,000 ms buffer still read the
+// temperature twice.
+TEST_F(MultiRatTmsTest, TheInitialBufferIsAWaitWithoutASampleOutsideTheDuration) {
+    UseCfg(Cfg({{"HEATING_RAISE_TIME_BUFFER", "5000"},
+                {"HEATING_TOTAL_DURATION", "200"},
+                {"MAX_TMS_TEMP_LIMIT", "125"}}));
+    quorsim::journal::Clear();
+    Run();
+    EXPECT_EQ(Sent("QUOR_MMRf_QueryCoTmsDegree_r"), 2u) << code_ << " " << detail_;
+    ExpectHeatersOff();
+}
+
 // The PA heater's switch is any text holding an upper-case Y: "y" and "yes" leave the heater
 // off (no burst, the user's choice logged), "Yes" and "xY" switch it on.
 TEST_F(MultiRatTmsTest, ThePaHeaterSwitchIsATextHoldingAnUpperCaseY) {
