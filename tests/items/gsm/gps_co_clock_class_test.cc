@@ -263,6 +263,8 @@ TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
         EXPECT_EQ((*record)[i], kFiller) << i;
     }
     EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
+    // The application processor's side and the modem's side each asked for the record.
+    EXPECT_EQ(Sent("QUOR_NVRAM_QueryLidPresence_r"), 2u);
     EXPECT_EQ(g_c2k.writes, 1);
 }
 
