@@ -726,6 +726,29 @@ TEST_F(LteFhcCaMultiPortTest, BandsAreSweptByPortGroupAndTheRxdGroupsGiveTheRxdH
     ExpectTxAtTruth(1.0);
 }
 
+// One Tx port, two RXD ports: three groups whose third is an RXD group are kept as built (no
+// fourth group), one pre-setting each after the calibration's own.
+TEST_F(LteFhcCaMultiPortTest, ThreeGroupsEndingInAnRxdGroupStayAsBuilt) {
+    constexpr int kSecondRxdPort = 6;
+    const auto kLte = quorsim::SimRat::kLte;
+    quorsim::ports::SetPort(kLte, kBand41.index, 1, RF_PORT_TYPE_TX, kTxPort);
+    quorsim::ports::SetPort(kLte, kBand41.index, 1, RF_PORT_TYPE_RXD, kSecondRxdPort);
+    quorsim::rf::SetTrueLoss(Id(), kSecondRxdPort, 2, {{17000, kRxdCableDb}, {27000, kRxdCableDb}});
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaMultiPortCalClass fhc(Handle(), id_, &rx, &tx);
+    quorsim::journal::Clear();
+    ASSERT_EQ(fhc.RunCalibration(false), 0u) << fhc.ErrorStatus().GetStatusText();
+    const auto& sequence = fhc.BandSequence();
+    ASSERT_EQ(sequence.size(), 3u);
+    EXPECT_EQ(sequence[0].bandIndexes,
+              (std::list<uint8_t>{kBand1.index, kBand3.index, kBand41.index}));
+    EXPECT_EQ(sequence[1].bandIndexes, (std::list<uint8_t>{kBand1.index, kBand3.index}));
+    EXPECT_EQ(sequence[2].bandIndexes, std::list<uint8_t>{kBand41.index});
+    EXPECT_EQ(sequence[2].port, static_cast<uint32_t>(kSecondRxdPort));
+    EXPECT_EQ(Sent("VANTIX_LTE_FHC_PreSetting_r"), 4u);
+}
+
 // A group's pre-setting the instrument refuses ends the run before the group's sweep, logged
 // under the pre-setting's own name.
 TEST_F(LteFhcCaMultiPortTest, ARefusedGroupPreSettingEndsTheRunUnderItsName) {
