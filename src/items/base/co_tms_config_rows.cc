@@ -33,10 +33,6 @@ void ReadCurrentForm(ConfigReader& reader, CQuorErrorStatus& status, uint32_t ha
                      CoTmsSettings& s) {
     s.minTemperature = reader.Integer(kMinTemperature);
     s.maxTemperature = reader.Integer(kMaxTemperature);
-    if (s.maxTemperature < s.minTemperature) {
-        reader.Refuse(kMaxTemperature, nullptr, std::to_string(s.maxTemperature),
-                      "below MIN_TMS_TEMP_LIMIT");
-    }
     s.paTxType = static_cast<uint8_t>(reader.Integer(kPaTxType));
     s.paBand = static_cast<uint16_t>(reader.Integer(kPaBand));
     s.paPower = reader.Real(kPaPower);

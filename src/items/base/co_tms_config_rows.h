@@ -72,11 +72,12 @@ inline constexpr ConfigRow kUnitTest{
     kSection, "CO-TMS Unit test", K::kInteger, "", kMinInt, kMaxInt, "0", "the unit-test switch"};
 inline constexpr ConfigRow kTmsMode{
     kSection, "TMS_MODE", K::kInteger, "", kMinInt, kMaxInt, "0", "the phase order"};
+// The window is kept unsigned: a negative limit would wrap into a huge one.
 inline constexpr ConfigRow kMinTemperature{
-    kSection, "MIN_TMS_TEMP_LIMIT", K::kInteger, "degrees Celsius", -40, 125, "20",
+    kSection, "MIN_TMS_TEMP_LIMIT", K::kInteger, "degrees Celsius", 0, kMaxInt, "20",
     "the lowest temperature of the window"};
 inline constexpr ConfigRow kMaxTemperature{
-    kSection, "MAX_TMS_TEMP_LIMIT", K::kInteger, "degrees Celsius", -40, 125, "40",
+    kSection, "MAX_TMS_TEMP_LIMIT", K::kInteger, "degrees Celsius", 0, kMaxInt, "40",
     "the highest temperature of the window"};
 inline constexpr ConfigRow kPaTxType{
     kSection, "TX_PA_TX_TYPE", K::kInteger, "", 0, 255, "0", "the PA heater's RAT"};

@@ -628,6 +628,18 @@ void CMMC2kAgcClass::ReadPathSections(TIniFile& file, uint32_t bandClass, uint32
     }
 }
 
+void CMMC2kAgcClass::ParseRxAgcInitialValues(TIniFile& file, uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kAgcClass::ParseRxAgcInitialValues() %d", bandClass);
+    ReadPathSections(file, bandClass, 0, 0);
+}
+
+void CMMC2kAgcClass::ParseRxAgcInitialValues_RxD(TIniFile& file, uint32_t bandClass) {
+    Log(m_handleId, "CMMC2kAgcClass::ParseRxAgcInitialValues_RxD() %d", bandClass);
+    if (m_diversityPaths > 0) {
+        ReadPathSections(file, bandClass, 1, m_diversityPaths);
+    }
+}
+
 void CMMC2kAgcClass::DumpRxAgcCalibrationData(TIniFile& file, uint32_t bandClass) {
     Log(m_handleId, "CMMC2kAgcClass::DumpRxAgcCalibrationData() %d", bandClass);
     if (IsCarkitBypassed(bandClass, RF_PORT_TYPE_RX)) {
@@ -676,12 +688,10 @@ void CMMC2kAgcClass::PopulateInitialValues() {
                     m_errorStatus.SetError(2000, ErrorDetailSection("INI").c_str());
                     throw m_errorStatus;
                 }
-                Log(m_handleId, "CMMC2kAgcClass::ParseRxAgcInitialValues() %d", band);
-                ReadPathSections(*ini, band, 0, 0);
+                ParseRxAgcInitialValues(*ini, band);
                 WriteNvramDataByBand(band);
                 if (IsDiversityEnabled(band)) {
-                    Log(m_handleId, "CMMC2kAgcClass::ParseRxAgcInitialValues_RxD() %d", band);
-                    ReadPathSections(*ini, band, 1, m_diversityPaths);
+                    ParseRxAgcInitialValues_RxD(*ini, band);
                     WriteNvramDataByBand_RxD(band);
                 }
             }
@@ -774,10 +784,10 @@ int32_t CMMC2kAgcClass::ImportFromFile(void* file, const char* maskArgument) {
     return RunCalDataSlot("QUORCalibrationLibrary::CMMC2kAgcClass::ImportFromFile",
                           MaskOf(maskArgument), [&](uint32_t band, bool main, bool diversity) {
                               if (main) {
-                                  ReadPathSections(*ini, band, 0, 0);
+                                  ParseRxAgcInitialValues(*ini, band);
                               }
-                              if (diversity && m_diversityPaths > 0) {
-                                  ReadPathSections(*ini, band, 1, m_diversityPaths);
+                              if (diversity) {
+                                  ParseRxAgcInitialValues_RxD(*ini, band);
                               }
                           });
 }

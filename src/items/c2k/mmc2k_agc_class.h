@@ -110,6 +110,9 @@ class CMMC2kAgcClass : public IC2kAgcInterface {
                                   uint32_t subband, uint32_t lna, uint32_t powerMode, double value);
     void ReadPathSections(TIniFile& file, uint32_t bandClass, uint32_t firstPath,
                           uint32_t lastPath);
+    // The main record's sections, and those of every diversity path (none without one).
+    void ParseRxAgcInitialValues(TIniFile& file, uint32_t bandClass);
+    void ParseRxAgcInitialValues_RxD(TIniFile& file, uint32_t bandClass);
     void DumpRxAgcCalibrationData(TIniFile& file, uint32_t bandClass);
     void DumpRxAgcCalibrationData_RxD(TIniFile& file, uint32_t bandClass);
     void WriteNvramDataByBand(uint32_t bandClass);

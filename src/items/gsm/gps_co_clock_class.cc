@@ -143,9 +143,14 @@ constexpr ConfigRow kMeasureAfterAfcRow{kGpsCoClockSection,
                                         0,
                                         "N",
                                         "the measurement after the GSM AFC (Y)"};
-constexpr ConfigRow kChannelShiftRow{
-    kGpsCoClockSection, "GPSCOCLOCK_CHANNEL_SHIFT", ConfigKind::kInteger, "", -1023, 1023, "100",
-    "ARFCN offset"};
+constexpr ConfigRow kChannelShiftRow{kGpsCoClockSection,
+                                     "GPSCOCLOCK_CHANNEL_SHIFT",
+                                     ConfigKind::kInteger,
+                                     "",
+                                     co_tms_rows::kMinInt,
+                                     co_tms_rows::kMaxInt,
+                                     "100",
+                                     "ARFCN offset"};
 
 }  // namespace
 
@@ -208,6 +213,12 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
     for (size_t b = 1; b <= 4; ++b) {
         m_measuringArfcn[b] = static_cast<uint32_t>(reader.Integer(
             InSection(gsm_rows::kC0Arfcn[b], kGpsCoClockSection), nullptr, kArfcnDefaults[b]));
+    }
+    // The heating burst's ARFCN goes out in 16 bits: a shift past them would wrap it.
+    const int64_t heatingArfcn = static_cast<int64_t>(MeasuringArfcn()) + m_channelShift;
+    if (heatingArfcn < 0 || heatingArfcn > 0xFFFF) {
+        reader.Refuse(kChannelShiftRow, nullptr, std::to_string(m_channelShift),
+                      "the heating ARFCN leaves 16 bits");
     }
     m_pointCount = m_steps;
 }

@@ -53,11 +53,13 @@ void CGpsCoClockClass::WriteNvram() {
         }
         // An LTE modem with its own co-TMS data keeps C0 and C1 there, in no record.
         if (!HasLteCoTms()) {
+            // Each side asks for the modem's record itself: only one of them writes.
             Log(id, "CGpsCoClockClass::WriteGpsCoClockToNvram()");
+            if (!HasModemCoClockRecord()) {
+                WriteGpsCoClockToSpNvram();
+            }
             if (HasModemCoClockRecord()) {
                 WriteGpsCoClockToMdNvram();
-            } else {
-                WriteGpsCoClockToSpNvram();
             }
         }
         WriteGpsCoTmsToNvram();

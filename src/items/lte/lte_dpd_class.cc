@@ -152,20 +152,25 @@ void CLteDpdClass::DumpDpdCalibrationData(uint8_t bandIndex) {
     write(lte_dpd_rows::kSubbandFrequency.key,
           List(subbands.subbandFrequency, kLteDpdFacSubbands, integer));
 
+    // Each part is written before the next is fetched. AM values are unsigned, PM values
+    // signed.
+    const auto gainKey = [](int sub, const char* kind, int n) {
+        char key[48];
+        std::snprintf(key, sizeof key, "Subband%d %s Gain Num%d", sub, kind, n);
+        return std::string(key);
+    };
     ReadDpdCalDataByBand(bandIndex, kLteDpdPartAmGain, buffer.get());
     const auto am = std::make_unique<LteDpdAmPart>(LteDpdPartOf<LteDpdAmPart>(*buffer));
+    for (int sub = 0; sub < kLteDpdFacSubbands; ++sub) {
+        for (int n = 0; n < kLteDpdFacGainNumbers; ++n) {
+            write(gainKey(sub, "AM", n), List(am->amGain[sub][n], kLteDpdFacGainPoints, integer));
+        }
+    }
     ReadDpdCalDataByBand(bandIndex, kLteDpdPartPmGain, buffer.get());
     const auto pm = std::make_unique<LteDpdPmPart>(LteDpdPartOf<LteDpdPmPart>(*buffer));
-    for (const char* kind : {"AM", "PM"}) {
-        for (int sub = 0; sub < kLteDpdFacSubbands; ++sub) {
-            for (int n = 0; n < kLteDpdFacGainNumbers; ++n) {
-                char key[48];
-                std::snprintf(key, sizeof key, "Subband%d %s Gain Num%d", sub, kind, n);
-                // AM values are unsigned, PM values signed.
-                write(key, kind[0] == 'A'
-                               ? List(am->amGain[sub][n], kLteDpdFacGainPoints, integer)
-                               : List(pm->pmGain[sub][n], kLteDpdFacGainPoints, integer));
-            }
+    for (int sub = 0; sub < kLteDpdFacSubbands; ++sub) {
+        for (int n = 0; n < kLteDpdFacGainNumbers; ++n) {
+            write(gainKey(sub, "PM", n), List(pm->pmGain[sub][n], kLteDpdFacGainPoints, integer));
         }
     }
 

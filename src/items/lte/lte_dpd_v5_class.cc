@@ -71,19 +71,20 @@ void CLteDpdV5Class::InitRouteTable() {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteDpdV5Class::ParseCalibrationConfig()");
     const LteDpdV5RfCapability& cap = m_capability;
-    // The record has room for 25 groups of 6 routes and 25 six-level bands.
+    // The record has room for 25 groups of 6 routes and 25 six-level bands: a count past it
+    // would read beyond the record, so it ends the run as a tool fault.
     if (cap.mainGroupCount > kLteDpdV5Groups || cap.ccaGroupCount > kLteDpdV5Groups ||
         cap.sixLevelBandCount > kLteDpdV5Groups) {
         LogError(id, "CLteDpdV5Class: DPD RF capability counts %d, %d, %d beyond %d",
                  cap.mainGroupCount, cap.ccaGroupCount, cap.sixLevelBandCount, kLteDpdV5Groups);
-        Fail(4005, "DPD RF capability counts beyond the record");
+        Fail(3000, "DPD RF capability counts beyond the record");
     }
     std::fill(std::begin(m_routeTable), std::end(m_routeTable), RouteEntry{});
     const auto routesOf = [&](const LteDpdV5RouteGroup& group) {
         if (group.routeCount > kLteDpdV5GroupRoutes) {
             LogError(id, "CLteDpdV5Class: Band%d lists %d routes, at most %d", group.band,
                      group.routeCount, kLteDpdV5GroupRoutes);
-            Fail(4005, "DPD RF capability route count beyond the record");
+            Fail(3000, "DPD RF capability route count beyond the record");
         }
         return group.routeCount;
     };

@@ -359,7 +359,8 @@ void CLteEtV5Class::GetEtCalibrationLog() {
             for (int s = 0; s < kLteEtSubbands; ++s) {
                 const LteEtV5DpdRow& row = record.dpd[l][s];
                 if (row.targetPower != 0 && row.frequency != 0) {
-                    Log(id, "%12.3f, %9d, %7u", row.targetPower / 32.0, row.frequency, row.mse);
+                    Log(id, "%12.3f, %9d, %7d", row.targetPower / 32.0, row.frequency,
+                        static_cast<int>(row.mse));
                 }
             }
         }

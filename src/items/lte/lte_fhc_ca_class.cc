@@ -210,11 +210,16 @@ void CLteFhcCaClass::SendSweep(uint32_t timeoutMs, uint32_t antType, bool signal
         SetSignalPathFlag();
     }
     SetRxAntPathType(antType);
+    const auto sweep = [&] {
+        Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
+    };
+    if (!m_sweepFailureLine) {
+        sweep();
+        return;
+    }
     // The sweep's refusal is the plan execution's failure.
-    RunLoggedStep(
-        ItemHandleId(), "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan", [&] {
-            Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
-        });
+    RunLoggedStep(ItemHandleId(), "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan",
+                  sweep);
 }
 
 void CLteFhcCaClass::PrepareNccaFirstPart(const LteFhcCaRound& round, NccaSplit& split) {

@@ -75,6 +75,9 @@ class CLteFhcCaClass : public CLteFhcClass {
 
     CLteAgcCaClass* m_agcCa;
     CLteApcCaClass* m_apcCa;
+    // Whether a refused sweep command is also logged under the plan execution's name (the
+    // multi-port driver logs only the command's own line).
+    bool m_sweepFailureLine = true;
     OnDemandRecord<LteFhcCaRequest> m_caRequest;
     OnDemandRecord<LteFhcCaConfirm> m_caConfirm;
     OnDemandRecord<LteFhcCaInstrumentPlan> m_caPlan;

@@ -28,6 +28,7 @@ CLteFhcCaMultiPortCalClass::CLteFhcCaMultiPortCalClass(IItemHandle* owner, uint3
     // The status codes and the report section are the CA driver's.
     ICommonInterface::m_startBanner = "-------------- LTE FHC CA Multi Port start --------------";
     ICommonInterface::m_endBanner = "--------------- LTE FHC CA Multi Port end ---------------";
+    m_sweepFailureLine = false;
 }
 
 CLteFhcCaMultiPortCalClass::~CLteFhcCaMultiPortCalClass() = default;

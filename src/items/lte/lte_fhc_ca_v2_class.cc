@@ -553,13 +553,11 @@ void CLteFhcCaV2Class::CollectResults(const Iteration& iteration, bool diversity
             record.type2ResultCount = static_cast<uint16_t>(slot);
         }
         const bool tx = record.planType != FHC_PLAN_DUMMY_TX && !diversity;
-        // A downlink-only band's Tx entries are those of the band its first header borrows.
-        const uint16_t txBand = record.rxHeader[0].band;
         slot = 0;
         size_t txAnswered = 0;
         for (size_t i = 0; i < confirm.txCount && txAnswered < entries.tx; ++i) {
             const LteFhcCaV2TxResult& result = confirm.tx[i];
-            if (takenTx[i] || result.band != txBand) {
+            if (takenTx[i] || result.band != band) {
                 continue;
             }
             takenTx[i] = true;

@@ -203,7 +203,8 @@ void CLteFhcCaV3Class::InitPlanHeaders() {
 
 uint16_t CLteFhcCaV3Class::GetRxPathMask(uint8_t /*bandIndex*/, uint16_t /*reportedPath*/,
                                          uint32_t kind) const {
-    return kind == 2 ? 3 : static_cast<uint16_t>(1u << (kind & 15u));
+    // Kind k is path bit k, cut to 16 bits: a kind past them names no path.
+    return kind == 2 ? 3 : kind < 16 ? static_cast<uint16_t>(1u << kind) : 0;
 }
 
 void CLteFhcCaV3Class::ResetIterationBuffers() {
@@ -512,12 +513,10 @@ void CLteFhcCaV3Class::CollectResults(const Iteration& iteration) {
             }
         }
         const bool tx = record.planType != FHC_PLAN_DUMMY_TX && pass != FilingPass::kDiversity;
-        // A downlink-only band's Tx entries are those of the band its first header borrows.
-        const uint16_t txBand = record.rxHeader[0].band;
         size_t txReports = 0;
         for (size_t i = 0; i < confirm.txCount && txReports < entries.tx; ++i) {
             const LteFhcCaV2TxResult& result = confirm.tx[i];
-            if (takenTx[i] || result.band != txBand) {
+            if (takenTx[i] || result.band != band) {
                 continue;
             }
             takenTx[i] = true;
@@ -587,18 +586,24 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     ResetIterationBuffers();
     LteFhcCaV3Request& request = *m_v3Request;
     LteFhcCaV3InstrumentPlan& plan = *m_v3Plan;
-    const auto placeType1 = [&](uint32_t count) {
+    // The type-1 steps go into the Rx parts below the Tx part count, and into every Rx part
+    // the band has: mends an Rx part past the Tx parts measuring steps the phone does not sweep.
+    const size_t type1Parts =
+        std::max(Bounded(bandPlan.txSubbandCount, kLtePathLossFrequencies), rxParts);
+    const auto placeType1 = [&](uint32_t count, bool withoutType2) {
         for (uint32_t i = 0; i < count; ++i) {
             request.type1Entry[i] = saved.request->type1Entry[saved.type1Done + i];
         }
-        for (size_t c = 0; c < rxParts; ++c) {
+        for (size_t c = 0; c < type1Parts; ++c) {
             LteFhcCaV3InstrumentSubband& into = plan.band[0].rxSubband[c];
             const LteFhcCaV3InstrumentSubband& from = bandPlan.rxSubband[c];
             for (uint32_t i = 0; i < count; ++i) {
                 into.type1[i] = from.type1[saved.type1Done + i];
             }
             into.type1Count = static_cast<uint8_t>(count);
-            into.type2Count = 0;
+            if (withoutType2) {
+                into.type2Count = 0;
+            }
         }
         request.bandHeader[0].type1Count = static_cast<uint8_t>(count);
         request.bandHeader[0].type2Count = 0;
@@ -628,7 +633,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
         Log(ItemHandleId(), "tx_type1_fill_in_num = %d, rx_type1_fill_in_num = %d",
             static_cast<int>(txFill), static_cast<int>(type1Fill));
         BuildTxPart(saved, txFill);
-        placeType1(type1Fill);
+        placeType1(type1Fill, false);
         placeType2(r, false);
         RunSubCommand(timeoutMs);
         if (txFill > 0) {
@@ -667,7 +672,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
             request.bandHeader[0].type1Count = 0;
             request.bandHeader[0].type2Count = 0;
         } else {
-            placeType1(type1Fill);
+            placeType1(type1Fill, true);
         }
         RunSubCommand(timeoutMs);
         if (txFill > 0) {

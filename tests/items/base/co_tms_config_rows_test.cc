@@ -95,7 +95,7 @@ TEST_F(CoTmsSettingsTest, CurrentFormFillsEveryField) {
 
 // Two keys out of range: the one the file form reads first is refused.
 TEST_F(CoTmsSettingsTest, TheFirstKeyOutOfRangeIsTheOneRefused) {
-    Use("TMS_MODE=0\nHEATING_MONITOR_PERIOD=0\nTX_PA_Band=256\nMIN_TMS_TEMP_LIMIT=200\n");
+    Use("TMS_MODE=0\nHEATING_MONITOR_PERIOD=0\nTX_PA_Band=256\nMIN_TMS_TEMP_LIMIT=-1\n");
     EXPECT_EQ(Read(4, Form(false, false)), 2002);
     EXPECT_NE(m_detail.find("MIN_TMS_TEMP_LIMIT"), std::string::npos) << m_detail;
     Use("TMS_MODE=0\nHEATING_MONITOR_PERIOD=0\nTX_PA_Band=256\n");
@@ -119,13 +119,22 @@ TEST_F(CoTmsSettingsTest, LimitsAndPowersTheFieldsHoldAreTaken) {
     Use("TMS_MODE=0\nP_UL=128\n");
     EXPECT_EQ(Read(4, Form(false, false)), 2002);
     EXPECT_NE(m_detail.find("P_UL"), std::string::npos) << m_detail;
+    // The temperature window is taken as written, even one whose top lies below its bottom;
+    // only a negative limit, which the unsigned window cannot hold, is refused.
+    Use("TMS_MODE=0\nMIN_TMS_TEMP_LIMIT=150\nMAX_TMS_TEMP_LIMIT=0\n");
+    ASSERT_EQ(Read(4, Form(false, false)), 0) << m_detail;
+    EXPECT_EQ(m_settings.minTemperature, 150);
+    EXPECT_EQ(m_settings.maxTemperature, 0);
+    Use("TMS_MODE=0\nMAX_TMS_TEMP_LIMIT=-5\n");
+    EXPECT_EQ(Read(4, Form(false, false)), 2002);
+    EXPECT_NE(m_detail.find("Keyword:MAX_TMS_TEMP_LIMIT, value:-5"), std::string::npos) << m_detail;
 }
 
 // Without TMS_MODE the legacy form heats only, two points in the 20 to 40 degree window, with
 // its own keys and the step default of the version; the form that reads the current keys too
 // refuses one of them out of range, the other never reads it.
 TEST_F(CoTmsSettingsTest, LegacyFormReadsItsOwnKeys) {
-    Use("MIN_TMS_TEMP_LIMIT=200\nHEATING_FREQ_TEMP_POINT=7\nCRYSTAL_CHECK=1\n");
+    Use("MIN_TMS_TEMP_LIMIT=-1\nHEATING_FREQ_TEMP_POINT=7\nCRYSTAL_CHECK=1\n");
     EXPECT_EQ(Read(3, Form(false, true)), 2002);
     EXPECT_NE(m_detail.find("MIN_TMS_TEMP_LIMIT"), std::string::npos) << m_detail;
     for (const uint32_t version : {2u, 3u}) {

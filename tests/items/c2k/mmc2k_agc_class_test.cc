@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_item_test_support.h"
 #include "sim/sim_test_support.h"
@@ -503,7 +505,22 @@ TEST_F(MmC2kAgc, CalibrationDataRoundTripKeepsThePhonesRecords) {
         }
     }
     CMMC2kAgcClass writer(handle_, id_);
-    ASSERT_EQ(writer.ImportFromFile(&exported, static_cast<const char*>(mask)), 0);
+    {
+        // The import reads each band's records as the initial values are read, saying so.
+        testing_support::CapturedLog log;
+        ASSERT_EQ(writer.ImportFromFile(&exported, static_cast<const char*>(mask)), 0);
+        std::vector<std::string> reads;
+        for (const std::string& line : log.TextsOf(id_)) {
+            if (line.rfind("CMMC2kAgcClass::ParseRxAgcInitialValues", 0) == 0) {
+                reads.push_back(line);
+            }
+        }
+        EXPECT_EQ(reads,
+                  (std::vector<std::string>{"CMMC2kAgcClass::ParseRxAgcInitialValues() 0",
+                                            "CMMC2kAgcClass::ParseRxAgcInitialValues_RxD() 0",
+                                            "CMMC2kAgcClass::ParseRxAgcInitialValues() 1",
+                                            "CMMC2kAgcClass::ParseRxAgcInitialValues_RxD() 1"}));
+    }
     ASSERT_EQ(writer.WriteToTarget(mask), 0);
     for (int band = 0; band < 2; ++band) {
         for (int path = 0; path < 3; ++path) {

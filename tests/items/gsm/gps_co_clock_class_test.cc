@@ -263,6 +263,8 @@ TEST_F(GpsCoClockTest, ModemRecordKeepsItsOtherBytes) {
         EXPECT_EQ((*record)[i], kFiller) << i;
     }
     EXPECT_EQ(Sent("SP_QUOR_Wrapper_NVRAM_Write_r"), 0u);
+    // The application processor's side and the modem's side each asked for the record.
+    EXPECT_EQ(Sent("QUOR_NVRAM_QueryLidPresence_r"), 2u);
     EXPECT_EQ(g_c2k.writes, 1);
 }
 
@@ -621,6 +623,51 @@ TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
         EXPECT_EQ(LastErrorCode(), c.code);
         EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
         EXPECT_EQ(Sent("VANTIX_GGE_CrystalAFC_Iteration_r"), 0u);
+    }
+}
+
+// The heating bursts go out on the measuring ARFCN (GSM900's 0 here) plus the channel shift,
+// of any size the burst's 16-bit ARFCN holds; a shift that would take it past them is refused
+// before any burst.
+TEST_F(GpsCoClockTest, TheHeatingBurstsGoOutOnTheShiftedArfcn) {
+    struct Case {
+        const char* shift;  // nullptr: the key is missing
+        uint32_t code;      // 0: the bursts go out
+        const char* heatingArfcn;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "arfcn=100 "},
+        {"2000", 0, "arfcn=2000 "},
+        {"65535", 0, "arfcn=65535 "},
+        {"65536", 1002, "Keyword:GPSCOCLOCK_CHANNEL_SHIFT, value:65536"},
+        {"-1", 1002, "Keyword:GPSCOCLOCK_CHANNEL_SHIFT, value:-1"},
+        {"1OO", 1002, "Keyword:GPSCOCLOCK_CHANNEL_SHIFT, value:1OO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift != nullptr ? c.shift : "missing");
+        quorsim::journal::Clear();
+        UseStore(Store::kModemRecord);
+        UseCfg(Cfg(c.shift != nullptr ? "GPSCOCLOCK_STEPS=1\nGPSCOCLOCK_CHANNEL_SHIFT=" +
+                                            std::string(c.shift) + "\n"
+                                      : "GPSCOCLOCK_STEPS=1\n"));
+        CGpsCoClockClass item(handle_, id_, true);
+        item.RunCalibration();
+        if (c.code != 0) {
+            EXPECT_EQ(LastErrorCode(), c.code);
+            EXPECT_NE(LastErrorDetail().find(c.heatingArfcn), std::string::npos)
+                << LastErrorDetail();
+            EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
+            continue;
+        }
+        std::vector<std::string> heating;
+        for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_Rf_MultiSlot_TX_Ex1_r" &&
+                entry.fields.find("slots=15") != std::string::npos) {
+                heating.push_back(entry.fields);
+            }
+        }
+        ASSERT_EQ(heating.size(), 1u);
+        EXPECT_NE(heating[0].find(c.heatingArfcn), std::string::npos) << heating[0];
     }
 }
 

@@ -251,6 +251,25 @@ TEST_F(LteDpdTest, AFailedCommandFailsTheRunWithTheCommandsNameAndItsText) {
     EXPECT_EQ(Sent("QUOR_MMRf_GetDpdFacCalParam_r"), 0u);
 }
 
+// The results go to the file part by part: a refused fetch of the PM tables leaves the
+// frequencies and the AM tables written, and nothing after them.
+TEST_F(LteDpdTest, AFailedFetchLeavesThePartsBeforeItWritten) {
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND = 1\n");
+    UseIni("[LTE BAND1 DPD]\nSubband Frequency = 19500\n");
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_GetDpdFacCalParam_r";
+    spec.handle = Id();
+    spec.nthCall = 3;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Run(Form::kNormal), 1u);
+    EXPECT_EQ(code_, 4001);
+    const std::string section = "LTE BAND1 DPD";
+    EXPECT_NE(Key(section, "Subband Frequency"), "<none>");
+    EXPECT_NE(Key(section, "Subband14 AM Gain Num7"), "<none>");
+    EXPECT_EQ(Key(section, "Subband0 PM Gain Num0"), "<none>");
+    EXPECT_EQ(Key(section, "Tx path compensation"), "<none>");
+}
+
 TEST_F(LteDpdTest, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
     ExpectEachFailedCallFailsTheRun(
         [this] {

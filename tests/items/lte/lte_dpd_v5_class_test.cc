@@ -279,6 +279,42 @@ TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
     }
 }
 
+// The capability record holds 25 groups of 6 routes and 25 six-level bands: counts up to
+// those run, a count past them ends the run as a tool fault before any table goes out.
+TEST_F(LteDpdV5Test, CapabilityCountsPastTheRecordEndTheRunBeforeAnyTable) {
+    struct Case {
+        const char* what;
+        uint16_t mainGroups, ccaGroups, sixLevelBands, band7Routes, ccaRoutes;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"every count at its room", 25, 25, 25, 6, 2, 0},
+        {"26 main groups", 26, 1, 0, 1, 2, 1},
+        {"26 CCA groups", 3, 26, 0, 1, 2, 1},
+        {"26 six-level bands", 3, 1, 26, 1, 2, 1},
+        {"a main group of 7 routes", 3, 1, 0, 7, 2, 1},
+        {"a CCA group of 7 routes", 3, 1, 0, 1, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        capability_.mainGroupCount = c.mainGroups;
+        capability_.ccaGroupCount = c.ccaGroups;
+        capability_.sixLevelBandCount = c.sixLevelBands;
+        capability_.mainGroups[1].routeCount = c.band7Routes;  // band 7 is not configured
+        capability_.ccaGroups[0].routeCount = c.ccaRoutes;
+        UseCapability();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), c.result) << code_ << " " << detail_;
+        if (c.result != 0) {
+            EXPECT_EQ(code_, 3000);
+            EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r"), 0u);
+            EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V3_r"), 0u);
+        }
+    }
+}
+
 // The start logs its own step, the V3 start it runs and the V5 request it fills, in order.
 TEST_F(LteDpdV5Test, TheStartLogsItsStepsInOrder) {
     testing_support::CapturedLog log;

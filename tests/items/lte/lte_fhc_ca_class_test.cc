@@ -610,6 +610,9 @@ TEST_F(LteFhcCaTest, AnRxmRecordWithoutItsRxdRecordFailsTheEvaluation) {
     ShortElnaDriver fhc(Handle(), id_, &rx, &tx);
     EXPECT_NE(fhc.RunCalibration(false), 0u);
     EXPECT_EQ(fhc.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(fhc.ErrorStatus().GetDetail(),
+                 "CLteFhcCaELnaClass::EvaluateCalibrationResult():It should have the next round "
+                 "for RXD data of current round band3");
     EXPECT_EQ(AntennaCommands(Id()), std::vector<std::string>{"antenna=0"});
 }
 
@@ -723,6 +726,29 @@ TEST_F(LteFhcCaMultiPortTest, BandsAreSweptByPortGroupAndTheRxdGroupsGiveTheRxdH
     ExpectTxAtTruth(1.0);
 }
 
+// One Tx port, two RXD ports: three groups whose third is an RXD group are kept as built (no
+// fourth group), one pre-setting each after the calibration's own.
+TEST_F(LteFhcCaMultiPortTest, ThreeGroupsEndingInAnRxdGroupStayAsBuilt) {
+    constexpr int kSecondRxdPort = 6;
+    const auto kLte = quorsim::SimRat::kLte;
+    quorsim::ports::SetPort(kLte, kBand41.index, 1, RF_PORT_TYPE_TX, kTxPort);
+    quorsim::ports::SetPort(kLte, kBand41.index, 1, RF_PORT_TYPE_RXD, kSecondRxdPort);
+    quorsim::rf::SetTrueLoss(Id(), kSecondRxdPort, 2, {{17000, kRxdCableDb}, {27000, kRxdCableDb}});
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaMultiPortCalClass fhc(Handle(), id_, &rx, &tx);
+    quorsim::journal::Clear();
+    ASSERT_EQ(fhc.RunCalibration(false), 0u) << fhc.ErrorStatus().GetStatusText();
+    const auto& sequence = fhc.BandSequence();
+    ASSERT_EQ(sequence.size(), 3u);
+    EXPECT_EQ(sequence[0].bandIndexes,
+              (std::list<uint8_t>{kBand1.index, kBand3.index, kBand41.index}));
+    EXPECT_EQ(sequence[1].bandIndexes, (std::list<uint8_t>{kBand1.index, kBand3.index}));
+    EXPECT_EQ(sequence[2].bandIndexes, std::list<uint8_t>{kBand41.index});
+    EXPECT_EQ(sequence[2].port, static_cast<uint32_t>(kSecondRxdPort));
+    EXPECT_EQ(Sent("VANTIX_LTE_FHC_PreSetting_r"), 4u);
+}
+
 // A group's pre-setting the instrument refuses ends the run before the group's sweep, logged
 // under the pre-setting's own name.
 TEST_F(LteFhcCaMultiPortTest, ARefusedGroupPreSettingEndsTheRunUnderItsName) {
@@ -745,6 +771,26 @@ TEST_F(LteFhcCaMultiPortTest, ARefusedGroupPreSettingEndsTheRunUnderItsName) {
                  std::string::npos;
     }
     EXPECT_TRUE(named);
+}
+
+// A refused sweep command fails the multi-port run with the command's detail, logged once as
+// the command's own line and not again under the plan execution's name.
+TEST_F(LteFhcCaMultiPortTest, ARefusedSweepCommandIsLoggedOnlyAsTheCommandsLine) {
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaMultiPortCalClass fhc(Handle(), id_, &rx, &tx);
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_FHC_CaMode_r";
+    spec.handle = Id();
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    EXPECT_NE(fhc.RunCalibration(false), 0u);
+    EXPECT_EQ(fhc.ErrorStatus().GetCode(), 4001);
+    const std::string detail = fhc.ErrorStatus().GetDetail();
+    EXPECT_EQ(detail.rfind("Command:QUOR_ERf_FHC_CaMode_r, ReturnCode:7, Error String: ", 0), 0u)
+        << detail;
+    EXPECT_EQ(mmrf_testing::LinesWith("CLteFhcCaClass::ExecuteCalibrationPlan() "), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith(detail), 1u);
 }
 
 // ---- The HRM and filter-mode paths ----

@@ -386,6 +386,12 @@ TEST_F(LteFhcCaV2Test, BandsMergeIntoIterationsAndTheTablesReachTheTruth) {
     EXPECT_EQ(Sent("VANTIX_LTE_FHC_CA_V2_StartIteration_r"), 2u);
     EXPECT_EQ(Sent("VANTIX_LTE_FHC_CA_V2_FetchResult_r"), 2u);
     EXPECT_EQ(planTypes_, (std::vector<uint8_t>{0, 0, 0}));
+    // Results go to the record of their own band: band 29's record takes its Rx results and
+    // none of the Tx reports its borrowed entry brought under band 1.
+    ASSERT_EQ(records_.size(), 3u);
+    EXPECT_EQ(static_cast<uint32_t>(records_[2]->type1ResultCount), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(records_[2]->txResultCount), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(records_[0]->txResultCount), 6u);
     ExpectRxAtTruth(1.0);
     ExpectTxAtTruth(1.0);
 }
@@ -519,6 +525,29 @@ TEST_F(LteFhcCaV2Test, AnInstrumentRefusingALoneRecordOverItsStepsFailsTheRun) {
     UseInstrument(50, 1500, 1);
     EXPECT_EQ(RunV2(), 1u);
     EXPECT_NE(status_, 0);
+}
+
+// The user's support steps are taken as any count the items' 16-bit limits hold: with 0 every
+// record runs alone, its excess logged; 65,536 is refused before any command.
+TEST_F(LteFhcCaV2Test, TheUsersSupportStepsAreAnyCountOfSixteenBits) {
+    UseCfg(V2Cfg("USE_USER_INSTRUMENT_CONFIG=1\nLTE_FHC_TX_Support_Step=0\n"));
+    {
+        testing_support::CapturedLog log;
+        ASSERT_EQ(RunV2(), 0u) << text_;
+        EXPECT_TRUE(Logged(log, "alone exceeds the support steps"));
+        for (const auto& bands : HeaderBands(Commands())) {
+            EXPECT_LE(bands.size(), 2u) << "one record, two headers for a downlink-only band";
+        }
+    }
+    TearDown();
+    SetUp();
+    UseCfg(V2Cfg("USE_USER_INSTRUMENT_CONFIG=1\nLTE_FHC_RX_Support_Step=65536\n"));
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunV2(), 1u);
+    EXPECT_EQ(status_, 1002);
+    EXPECT_NE(text_.find("Keyword:LTE_FHC_RX_Support_Step, value:65536"), std::string::npos)
+        << text_;
+    EXPECT_EQ(Sent("QUOR_ERf_FHC_CaModeV2_r"), 0u);
 }
 
 TEST_F(LteFhcCaV2Test, ABandWithMoreRxThanTxFrequenciesIsRefused) {

@@ -60,6 +60,7 @@ template <typename Driver>
 class Probe : public Driver {
   public:
     Probe(IItemHandle* owner, uint32_t handleId) : Driver(owner, handleId, nullptr, nullptr) {}
+    using Driver::GetRxPathMask;
     using Driver::TesterPreSetting;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>>& Records() { return this->m_v3Sequences; }
     // A record after the run, whole again (the sweep leaves it packed).
@@ -787,6 +788,40 @@ TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordRunsAloneWithBothBandHeaders) {
     EXPECT_EQ(Copy(probe.Filed(1).type1ResultCount), 2u);
 }
 
+// A downlink-only record (band 29, the phone's second band) sends its Tx entry under the band
+// its first header borrows (band 1) and its Rx entries under its own: the phone's reports are
+// filed by the record's own band, so the borrowed Tx report is not the record's.
+TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordFilesOnlyTheResultsOfItsOwnBand) {
+    PutU16(2, 29);
+    // The iteration's ports are set up for its record's band.
+    const auto kLte = quorsim::SimRat::kLte;
+    const std::vector<quorsim::LossPoint> loss{{7000, 1.0}, {22000, 1.0}};
+    const int ports[3] = {kTxPort, kRxPort, kRxdPort};
+    const int types[3] = {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX, RF_PORT_TYPE_RXD};
+    for (int p = 0; p < 3; ++p) {
+        quorsim::ports::SetBandCarkit(kLte, 28, types[p], 1);
+        quorsim::ports::SetPort(kLte, 28, 1, types[p], ports[p]);
+        quorsim::ports::SetBandLoss(kLte, 28, p, quorsim::ports::kEveryCarkit, loss);
+    }
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    auto downlinkOnly = Record({1, 1, 0, 10, 2});
+    downlinkOnly->bandIndex = 1;
+    downlinkOnly->rxHeaderSelector = 1;
+    downlinkOnly->rxHeader[0] = {1, 0, 0, 1, 0, 1};
+    downlinkOnly->rxHeader[1] = {29, 1, 0, 0, 1, 1};
+    records.push_back(std::move(downlinkOnly));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].headerBands, (std::vector<int>{1, 29}));
+    EXPECT_EQ(commands[0].txEntries, 1u);
+    EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 1u);
+    EXPECT_EQ(Copy(probe.Filed(0).type1Result[0].band), 29u);
+    EXPECT_EQ(Copy(probe.Filed(0).txResultCount), 0u);
+    EXPECT_EQ(Copy(probe.Filed(0).txResult[0].band), 0u);
+}
+
 // While the sweep works on other records a record waits packed: what comes back is every byte
 // it was filled with (slots past its counts too, lone values between long runs of zeros), and
 // the phone's answers in its result part. Three records of one band, so that each waits while
@@ -921,6 +956,50 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
         if (c.records.size() > 1) {
             EXPECT_TRUE(Logged(log, "Split of 2 band plans: each band runs on its own"));
         }
+    }
+}
+
+// A downlink-only band may have more Rx frequencies than the Tx frequencies it borrows: in
+// every sub-command of a split each of its Rx parts holds just the type-1 steps the phone
+// sweeps (two Rx parts, one Tx part; four type-1 entries of 30 steps go two a command).
+TEST_F(LteFhcCaV3Test, EachRxPartOfASplitHoldsOnlyTheStepsThePhoneSweeps) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.nccaSeparate = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    auto record = Record({1, 4, 0, 1, 240});
+    record->rxHeader[0].subbandCount = 2;
+    record->instrumentSubbandCount = 2;
+    for (size_t i = 0; i < 4; ++i) {
+        record->type1Record[i].dlFrequency[1] = kDownlinks[1];
+        record->instrumentSubband[0].type1[i].count = 30;
+    }
+    record->instrumentSubband[1] = record->instrumentSubband[0];
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(std::move(record));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    std::vector<uint32_t> type1;
+    std::vector<uint32_t> instrumentRx;
+    for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+        type1.push_back(command.type1Entries);
+        instrumentRx.push_back(command.instrumentRxSteps);
+    }
+    EXPECT_EQ(type1, (std::vector<uint32_t>{2, 2}));
+    EXPECT_EQ(instrumentRx, (std::vector<uint32_t>{2 * 2 * 30, 2 * 2 * 30}));
+    EXPECT_EQ(Copy(probe.Filed(0).type1ResultCount), 4u);
+}
+
+// A path kind names the type-2 entry's Rx path mask: both paths for kind 2, else path bit k in
+// 16 bits (main 1, diversity 2), none for a kind past them; band and reported path play no part.
+TEST_F(LteFhcCaV3Test, APathKindNamesItsRxPathMask) {
+    ProbeFhcCaV3 probe(Handle(), id_);
+    const struct {
+        uint32_t kind;
+        uint16_t mask;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 8}, {15, 0x8000}, {16, 0}, {17, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(probe.GetRxPathMask(0, 0, c.kind), c.mask) << c.kind;
+        EXPECT_EQ(probe.GetRxPathMask(40, 7, c.kind), c.mask) << c.kind;
     }
 }
 

@@ -616,6 +616,25 @@ TEST_F(LteFhcTest, SwitchTimesComeFromTheUserTheLongerOfPhoneAndInstrumentOrTheI
         EXPECT_EQ(rounds[0].fddTxToRxSwitchTime, c.fddTxToRx);
         EXPECT_EQ(rounds[0].phyCellId, std::string(c.fhc).empty() ? 0 : 11);
     }
+    // The request holds each time and the cell id in a byte: a larger one is refused before
+    // any command, naming it.
+    for (const char* line : {"LTE_FHC_BAND_SWITCH_TIME=256", "LTE_FHC_PHY_CELL_ID=300"}) {
+        SCOPED_TRACE(line);
+        TearDown();
+        SetUp();
+        UseCfg("[LTE Common]\nLTE_BAND=7\n[LTE FHC]\nUSE_USER_INSTRUMENT_CONFIG=1\n" +
+               std::string(line) + "\n");
+        Items items = MakeItems();
+        EXPECT_NE(items.fhc->RunCalibration(false), 0u);
+        EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 1002);
+        const std::string key(line, std::strchr(line, '=') - line);
+        EXPECT_NE(
+            std::string(items.fhc->ErrorStatus().GetDetail())
+                .find("Keyword:" + key + ", value:" + std::string(std::strchr(line, '=') + 1)),
+            std::string::npos)
+            << items.fhc->ErrorStatus().GetDetail();
+        EXPECT_TRUE(quorsim::lte_fhc::Rounds(Id()).empty());
+    }
 }
 
 TEST_F(LteFhcTest, AWrongEchoedBandFailsTheRunAndCalibrationModeEndsOff) {

@@ -717,6 +717,47 @@ TEST_F(MultiRatTmsTest, TheGsmPaHeaterBurstsOnItsBandsChannelAtItsTopLevel) {
     }
 }
 
+// The heating phase's initial time buffer is one wait without a sample and does not count
+// against the phase's duration: two periods of 100 ms after a 5,000 ms buffer still read the
+// temperature twice.
+TEST_F(MultiRatTmsTest, TheInitialBufferIsAWaitWithoutASampleOutsideTheDuration) {
+    UseCfg(Cfg({{"HEATING_RAISE_TIME_BUFFER", "5000"},
+                {"HEATING_TOTAL_DURATION", "200"},
+                {"MAX_TMS_TEMP_LIMIT", "125"}}));
+    quorsim::journal::Clear();
+    Run();
+    EXPECT_EQ(Sent("QUOR_MMRf_QueryCoTmsDegree_r"), 2u) << code_ << " " << detail_;
+    ExpectHeatersOff();
+}
+
+// The PA heater's switch is any text holding an upper-case Y: "y" and "yes" leave the heater
+// off (no burst, the user's choice logged), "Yes" and "xY" switch it on.
+TEST_F(MultiRatTmsTest, ThePaHeaterSwitchIsATextHoldingAnUpperCaseY) {
+    const struct {
+        const char* text;
+        size_t bursts;
+    } cases[] = {{"y", 0}, {"yes", 0}, {"Yes", 2}, {"xY", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{"PMIC_HEATER_ON", "N"},
+                    {"PA_HEATER_ON", c.text},
+                    {"TX_PA_TX_TYPE", "2"},
+                    {"TX_PA_Band", "1"}}));
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        Run();
+        EXPECT_EQ(FieldsOf("QUOR_Rf_MultiSlot_TX_Ex1_r").size(), c.bursts);
+        size_t declined = 0;
+        for (const std::string& line : log.TextsOf(id_)) {
+            declined += line == "User don't use PA.";
+        }
+        EXPECT_EQ(declined, c.bursts == 0 ? 1u : 0u);
+        ExpectHeatersOff();
+    }
+}
+
 // A refused measurement command (the temperature query, the tone, the Rx trigger's query)
 // logs and details the command the way the platform's API table names it; the heaters end off.
 TEST_F(MultiRatTmsTest, ARefusedMeasurementNamesTheCommandOfThePlatformsApiTable) {

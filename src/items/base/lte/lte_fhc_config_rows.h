@@ -60,11 +60,12 @@ inline constexpr ConfigRow kCaV2SwitchTime{
 inline constexpr ConfigRow kCaV2TxToRxTime{
     kLteFhcSection, "LTE_FHC_TX_TO_RX_TIME", K::kInteger, "", 0, 255, "2",
     "the Tx to Rx time"};
+// The items cut their step lists at these limits taken in 16 bits: a larger one would wrap.
 inline constexpr ConfigRow kCaV2TxSupportStep{
-    kLteFhcSection, "LTE_FHC_TX_Support_Step", K::kInteger, "", 1, 65535, "1000",
+    kLteFhcSection, "LTE_FHC_TX_Support_Step", K::kInteger, "", 0, 65535, "1000",
     "the Tx steps of an iteration"};
 inline constexpr ConfigRow kCaV2RxSupportStep{
-    kLteFhcSection, "LTE_FHC_RX_Support_Step", K::kInteger, "", 1, 65535, "1000",
+    kLteFhcSection, "LTE_FHC_RX_Support_Step", K::kInteger, "", 0, 65535, "1000",
     "the Rx steps of an iteration"};
 inline constexpr ConfigRow kCaV2BandCombine{
     kLteFhcSection, "LTE_FHC_Band_Combine", K::kInteger, "", 0, 255, "1",
