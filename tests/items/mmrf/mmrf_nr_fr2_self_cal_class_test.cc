@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,38 @@ TEST_F(MmrfNrFr2SelfCalTest, ARefusedStartIsStillFollowedByTheDebugMessages) {
         << "the phone never started";
 }
 
+TEST_F(MmrfNrFr2SelfCalTest, EachCommandWaitsItsOwnTimeOut) {
+    const auto timeouts = [&] {
+        std::map<std::string, std::set<std::string>> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            const size_t at = entry.fields.find("timeout=");
+            if (entry.function.rfind("QUOR_", 0) == 0 && at != std::string::npos) {
+                seen[entry.function].insert(
+                    entry.fields.substr(at + 8, entry.fields.find(' ', at) - at - 8));
+            }
+        }
+        return seen;
+    };
+    using Seen = std::map<std::string, std::set<std::string>>;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(timeouts(), (Seen{{"QUOR_NRf_GetFR2ProfileInfo", {"100000"}},
+                                {"QUOR_NRf_WriteFR2ProfileInfo", {"10000"}},
+                                {"QUOR_MMRf_Set_Environment_r", {"10000"}},
+                                {"QUOR_NRf_StartFR2SelfCal", {"30000"}},
+                                {"QUOR_NRf_GetFR2SelfCalDebugInfo", {"5000"}},
+                                {"QUOR_NRf_GetFR2SelfCalInfo", {"10000"}},
+                                {"QUOR_NRf_GetFR2SelfCalData", {"10000"}}}));
+    // The calibration-data operations wait their own.
+    quorsim::journal::Clear();
+    CRfFR2SelfCalClass slots(Handle(), id_);
+    ASSERT_EQ(slots.ReadFromTarget(nullptr), 0);
+    ASSERT_EQ(slots.WriteToTarget(nullptr), 0);
+    EXPECT_EQ(timeouts(), (Seen{{"QUOR_NRf_GetFR2SelfCalInfo", {"50000"}},
+                                {"QUOR_NRf_GetFR2SelfCalData", {"5000"}},
+                                {"QUOR_NRf_SetFR2SelfCalData", {"50000"}}}));
+}
+
 TEST_F(MmrfNrFr2SelfCalTest, TheEnvironmentIsSetOnlyWhenAskedAndThePhoneCan) {
     struct Case {
         const char* aif;
@@ -356,6 +390,18 @@ TEST_F(MmrfNrFr2SelfCalTest, AnAnswerNoBlockCanCarryIsRefused) {
     EXPECT_EQ(code_, 4005);
     CRfFR2SelfCalClass slots(Handle(), id_);
     EXPECT_EQ(slots.ReadFromTarget(nullptr), 1);
+}
+
+TEST_F(MmrfNrFr2SelfCalTest, AResultConfirmOfOtherLengthsFailsTheRunAndFilesNothing) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.fr2DataLengthShort = true;
+    etdpd::SetKnobs(Id(), knobs);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(detail_, "Command:QUOR_NRf_GetFR2SelfCalData, ReturnCode:0");
+    EXPECT_EQ(Sequence().back(), "QUOR_MMRf_Set_Environment_r(0)");
+    EXPECT_FALSE(CalibrationData().SectionExists(kFr2SelfCalSection));
 }
 
 TEST_F(MmrfNrFr2SelfCalTest, SixtyFiveSmallItemsAreReadInTwoCommands) {
