@@ -157,6 +157,27 @@ class MmrfNrFr2SelfCalTest : public LteItemTest {
     std::string detail_;
 };
 
+class Fr2SelfCalFace : public CRfFR2SelfCalClass {
+  public:
+    using CRfFR2SelfCalClass::CRfFR2SelfCalClass;
+    using CRfFR2SelfCalClass::m_displayName;
+    using CRfFR2SelfCalClass::m_endBanner;
+    using CRfFR2SelfCalClass::m_endStatusCode;
+    using CRfFR2SelfCalClass::m_startBanner;
+    using CRfFR2SelfCalClass::m_startStatusCode;
+};
+
+TEST_F(MmrfNrFr2SelfCalTest, TheItemsIdentity) {
+    Fr2SelfCalFace item(Handle(), id_);
+    EXPECT_EQ(static_cast<int>(item.m_startStatusCode), 5025);
+    EXPECT_EQ(static_cast<int>(item.m_endStatusCode), 5029);
+    EXPECT_STREQ(item.m_startBanner,
+                 "-------------- FR2 pre-self calibration start --------------");
+    EXPECT_STREQ(item.m_endBanner, "--------------- FR2 pre-self calibration end ---------------");
+    EXPECT_STREQ(item.m_displayName, "[NR self calibration]");
+    EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_GENERAL);
+}
+
 TEST_F(MmrfNrFr2SelfCalTest,
        ARunWritesTheProfileCalibratesInTheAifOnlyEnvironmentAndFilesTheTruth) {
     quorsim::journal::Clear();
