@@ -19,6 +19,7 @@
 #include "../lte/lte_item_test_support.h"
 #include "foundation/ports/captured_log.h"
 #include "items/mmrf/mmrf_et_v7_class.h"
+#include "mmrf_rat_identity.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/et_v7.h"
@@ -340,6 +341,54 @@ TEST_F(MmrfEtV7RunTest, AnNrItemWithTheRouteMapNeedsTheNrRouteSection) {
     EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Section:[NR ET Route]");
     EXPECT_EQ(mmrf_testing::LinesWith("Can't find [NR ET Route] in cfg."), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtRfCapability_V7_r"), 0u);
+}
+
+TEST_F(MmrfEtV7RunTest, AFailedCapabilityQueryIsLoggedWithTheItemsStatusText) {
+    UseBandwidths(1);
+    // The phone's capability word names the second form of the query; either form fails.
+    for (const char* query :
+         {"QUOR_MMRf_GetEtRfCapability_V7_r", "QUOR_MMRf_GetEtRfCapability_V7_2_r"}) {
+        quorsim::FailureSpec spec;
+        spec.function = query;
+        spec.handle = Id();
+        spec.result = 7;
+        spec.errorText = "no answer";
+        quorsim::failures::Inject(spec);
+    }
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    const std::string head = "QUORCalibrationLibrary::CMmrfEtCalibrationV7::GetEtRfCapability() ";
+    std::vector<std::string> named;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind(head, 0) == 0) {
+            named.push_back(line.substr(head.size()));
+        }
+    }
+    // The status text: the code's message with the command's detail.
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find("(" + detail_ + ")"), std::string::npos) << named[0];
+    EXPECT_EQ(detail_.rfind("Command:QUOR_MMRf_GetEtRfCapability_V7", 0), 0u) << detail_;
+    EXPECT_NE(detail_.find(", ReturnCode:7"), std::string::npos) << detail_;
+    quorsim::failures::Clear();
+}
+
+class EtV7Face : public CMmrfEtCalibrationV7 {
+  public:
+    using CMmrfEtCalibrationV7::CMmrfEtCalibrationV7;
+    using CMmrfEtCalibrationV7::m_displayName;
+    using CMmrfEtCalibrationV7::m_endStatusCode;
+    using CMmrfEtCalibrationV7::m_startStatusCode;
+};
+
+TEST_F(MmrfEtV7RunTest, OnlyRatCode32TakesTheNrStatusCodes) {
+    // Any other code is NR's to the item, with the LTE status codes.
+    mmrf_testing::ExpectRatIdentities<EtV7Face>(Handle(), id_,
+                                                {
+                                                    {16, 3232, 3233, "[MMRF ET]", RAT_INDEX_LTE},
+                                                    {32, 7500, 7501, "[MMRF ET]", RAT_INDEX_NR},
+                                                    {20, 3232, 3233, "[MMRF ET]", RAT_INDEX_NR},
+                                                });
 }
 
 TEST_F(MmrfEtV7RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
