@@ -534,6 +534,34 @@ TEST_F(MmrfEtV7RunTest, ThePhonesLogAndTheFailedStartsErrorEntriesReachTheHandle
     EXPECT_EQ(count(vpa), 4);  // two PA entries, two bandwidths
 }
 
+TEST_F(MmrfEtV7RunTest, AFailedLogFetchEndsTheLogOfItsRequestAfterTheTablesBeforeIt) {
+    UseBandwidths(3);
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_GetEtCalibrationLog_V7_r";
+    spec.handle = Id();
+    spec.nthCall = 2;
+    spec.result = 5;
+    spec.errorText = "log lost";
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 0u) << detail_;
+    quorsim::failures::Clear();
+    // The third bandwidth's log is not asked; the first one's tables stay in the log.
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 2u);
+    const auto lines = log.TextsOf(id_);
+    const auto count = [&](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("------ LTE ET calibration result of Band: 3, Comp Route: 12, BW(KHz): " +
+                    std::to_string(kBoundaries[0]) + " ------\n"),
+              1);
+    EXPECT_EQ(count("Get ET calibration log by QUOR_MMRf_GetEtCalibrationLog_V7_r failed (5) log "
+                    "lost"),
+              1);
+    EXPECT_EQ(count("index = 2, total_blk_num = 1"), 0);
+}
+
 TEST_F(MmrfEtV7RunTest, WithoutTheLogFunctionNoLogIsAsked) {
     UseBandwidths(2);
     Phone().lte.capability.calibrationItems[48] = 0x39;
