@@ -553,6 +553,36 @@ TEST_F(AptRunTest, AFailedBandCalibration) {
 
 // Each phone and instrument call of a run, failed on its own, ends the run with a failure
 // (no retry of a measurement is configured, so none is hidden).
+// A measurement that throws stops the test mode and is measured again while retries remain;
+// once they are spent the stage ends with 3000.
+TEST_F(AptRunTest, AFailedMeasurementIsRetriedUpToTheRetryCount) {
+    struct Case {
+        int retries;
+        int32_t code;
+        size_t retryLines;
+        size_t errorLines;
+    };
+    const Case cases[] = {{1, 0, 1, 0}, {0, 3000, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retries);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(0, c.retries));
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run({true, false}), c.code) << failure_;
+        quorsim::failures::Clear();
+        // The first candidate's first blank, of "Test Case_1".
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: 1, candidate: 1, blank: 0, test case: 1, "
+                                          "subCase: 0"),
+                  c.retryLines);
+        EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), c.errorLines);
+    }
+}
+
 TEST_F(AptRunTest, EachFailedCallFailsTheRun) {
     UseCfg(Cfg(0, 0));
     ASSERT_EQ(Run({true, true}), 0) << failure_;
