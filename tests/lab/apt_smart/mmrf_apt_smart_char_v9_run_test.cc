@@ -512,14 +512,22 @@ TEST_F(AptRunTest, NoiseAndALossyCompensatedCable) {
 
 // The bench makes the database refuse: an invalid blank, PA errors, a gear past the ten.
 TEST_F(AptRunTest, TheDatabaseRefusesIs4005) {
+    const char* lines[] = {
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::QuerySmartCharDb: @blank(1) => test case "
+        "is invalid reported by target, please check cfg file",
+        "pa_err_cnt != 0 or vpa_err_cnt != 0",
+        "should be 0 ~ 9",
+    };
     for (int knob = 0; knob < 3; ++knob) {
         etdpd::Knobs knobs = etdpd::KnobsOf(Id());
         knobs.smartCharInvalidBlank = knob == 0 ? 1 : -1;
         knobs.smartCharPaErrors = knob == 1 ? 2 : 0;
         knobs.smartCharBadIndex = knob == 2 ? 4 : 0;
         etdpd::SetKnobs(Id(), knobs);
+        mmrf_testing::g_lines.clear();
         EXPECT_EQ(Run({true, false}), 4005) << knob;
         EXPECT_EQ(item_->PaBiasResult(), 255) << knob;
+        EXPECT_EQ(mmrf_testing::LinesWith(lines[knob]), 1u) << knob;
     }
 }
 
