@@ -562,6 +562,28 @@ TEST_F(MmrfEtV7RunTest, AFailedLogFetchEndsTheLogOfItsRequestAfterTheTablesBefor
     EXPECT_EQ(count("index = 2, total_blk_num = 1"), 0);
 }
 
+TEST_F(MmrfEtV7RunTest, ALogThePhoneAnswersWithAFailureEndsItsRequestsLog) {
+    UseBandwidths(2);
+    etdpd::EtV7Knobs knobs;
+    knobs.logFails = true;
+    etdpd::SetEtV7Knobs(Id(), knobs);
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 0u) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 1u);
+    const auto lines = log.TextsOf(id_);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         std::string("Get ET calibration log failed. status = FAIL, rat_idx=16, "
+                                     "return rat_idx=16, total_blk_num=1, return total_blk_num=1")),
+              1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("ET calibration result of Band") != std::string::npos;
+                            }),
+              0);
+    EXPECT_EQ(Key("LTE BAND3 BW1 ET", "EtCalDoneFlag"), "1");
+}
+
 TEST_F(MmrfEtV7RunTest, WithoutTheLogFunctionNoLogIsAsked) {
     UseBandwidths(2);
     Phone().lte.capability.calibrationItems[48] = 0x39;
