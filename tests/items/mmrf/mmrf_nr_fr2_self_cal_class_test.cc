@@ -425,6 +425,25 @@ TEST_F(MmrfNrFr2SelfCalTest, AResultConfirmOfOtherLengthsFailsTheRunAndFilesNoth
     EXPECT_FALSE(CalibrationData().SectionExists(kFr2SelfCalSection));
 }
 
+TEST_F(MmrfNrFr2SelfCalTest, ItemsAreFiledUnderTheirOwnNamesAndANamelessOneFails3000) {
+    // Two items of the same identifiers keep both their names.
+    truth_.items[2].id1 = truth_.items[1].id1;
+    truth_.items[2].id2 = truth_.items[1].id2;
+    UseTruth();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    ExpectTheTruthIn(CalibrationData());
+    // An item the phone names with nothing has no key to be filed under.
+    truth_.items[3].name.clear();
+    UseTruth();
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::CRfFR2SelfCalClass::"
+                                      "DumpFR2SelfCalibrationData() GetFR2SelfCalItemKey return "
+                                      "NULL"),
+              1u);
+}
+
 TEST_F(MmrfNrFr2SelfCalTest, SixtyFiveSmallItemsAreReadInTwoCommands) {
     truth_.items.clear();
     for (uint16_t k = 0; k < 65; ++k) {
