@@ -410,6 +410,9 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
 
     // The handle's copy of the start record; run flows read their flags from it by offset.
     const StartConfigImage& GetStartConfig() const override { return m_startConfig; }
+    void SetStartConfigFlag(E_START_CONFIG_FLAG flag, uint8_t value) override {
+        m_startConfig.SetFlag(flag, value);
+    }
     StartConfigImage& StartConfig() { return m_startConfig; }
     // Keeps the status callback (a registered one wins) and the stop flag, loads the start
     // configuration and logs the enabled items; the banner's log result.

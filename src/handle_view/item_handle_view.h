@@ -63,6 +63,9 @@ class IItemHandle {
 
     // The run's start record: flags by name (`GetStartConfig().LTE_AGC()`), device types.
     virtual const StartConfigImage& GetStartConfig() const = 0;
+    // Sets one flag of the run's start record: the calibration-item switches an item sets for
+    // the items it runs itself.
+    virtual void SetStartConfigFlag(E_START_CONFIG_FLAG flag, uint8_t value) = 0;
 
     // Returns when the caller has not asked to stop; otherwise logs and throws
     // CQuorErrorStatus 6002.

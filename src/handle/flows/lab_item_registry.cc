@@ -213,17 +213,11 @@ int32_t RunEtSmartCharV9r2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFi
 }
 
 // The APT smart characterisation takes its RAT selector (0 LTE, 1 NR) and its RAT's two search
-// flags. The band calibration it runs after each change of code words or supply levels reads the
-// handle's calibration-item switches of its RAT: they ask for the Tx power only (APC on; AGC,
-// TAS Rx and TAS Tx off), so the phone it judges next holds the new Tx calibration.
+// flags; the item itself sets its RAT's calibration-item switches for the band calibrations it
+// runs.
 int32_t RunAptSmartCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     const LabStartConfigImage& lab = handle.GetLabStartConfig();
     const bool nr = ratField != 0;
-    StartConfigImage& switches = handle.StartConfig();
-    switches.SetFlag(nr ? START_FLAG_NR_APC : START_FLAG_LTE_APC, 1);
-    switches.SetFlag(nr ? START_FLAG_NR_AGC : START_FLAG_LTE_AGC, 0);
-    switches.SetFlag(nr ? START_FLAG_NR_TAS_RX : START_FLAG_LTE_TAS_RX, 0);
-    switches.SetFlag(nr ? START_FLAG_NR_TAS_TX : START_FLAG_LTE_TAS_TX, 0);
     AptSearchFlags flags;
     flags.paBiasSearch =
         lab.Flag(nr ? LAB_FLAG_NR_APT_PA_BIAS_SEARCH : LAB_FLAG_LTE_APT_PA_BIAS_SEARCH);

@@ -172,9 +172,17 @@ void CMmrfDpdV7Class::GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries
     DpdV7RouteMap map = m_bwRouteMap;
     map.enabled = m_words.EnablesByRoute();
     const DpdV7Selection selection = SelectDpdV7Bandwidths(entries, m_userBands, map);
-    for (const std::string& skipped : selection.skipped) {
+    // Each valid bandwidth asked of the route map, then added or left out with its line.
+    for (const auto& [kept, index] : selection.asked) {
         Log(id, "CMmrfDpdV7Class::IsCalTheBW()");
-        Log(id, "%s", skipped.c_str());
+        if (kept) {
+            LogDpdBandwidths(id,
+                             "CMmrfDpdV7Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = "
+                             "%d, bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
+                             {selection.bwInfos[index]});
+        } else {
+            Log(id, "%s", selection.skipped[index].c_str());
+        }
     }
     if (!selection.refusal.empty()) {
         // Mends the endless batching of a bandwidth no command can carry: the phone reported
@@ -183,10 +191,6 @@ void CMmrfDpdV7Class::GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries
         Fail(4005, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    LogDpdBandwidths(id,
-                     "CMmrfDpdV7Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
-                     "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
-                     m_bwInfos);
 }
 
 bool CMmrfDpdV7Class::IsCalTheBW(uint16_t compRoute, uint32_t bwIdx) {

@@ -12,7 +12,7 @@ namespace dpd_v7_rows {
 using K = ConfigKind;
 
 // clang-format off
-// Band numbers are kept as bytes.
+// Band numbers are kept as bytes: a band above 255 is refused, not cut into another band.
 inline constexpr ConfigRow kBands{
     "LTE Common", "LTE_BAND", K::kIntegerList, "", 0, 255, "1,2,3,4,5", "the DPD bands"};
 // Seconds, held in milliseconds in 32 bits.

@@ -91,6 +91,9 @@ struct DpdV7Selection {
     std::vector<DpdV7BwInfo> bwInfos;
     // The log lines of the bandwidths the route map left out, in order.
     std::vector<std::string> skipped;
+    // Each bandwidth the route map was asked about, in order: whether it was kept, and its
+    // index in `bwInfos` (kept) or in `skipped`.
+    std::vector<std::pair<bool, size_t>> asked;
     // Set when a kept bandwidth has more blocks than a bandwidth can have; the text names
     // band, route and block count, and the selection stops there.
     std::string refusal;
@@ -139,8 +142,10 @@ DpdV7Selection SelectDpdBandwidths(
                 info.bwBoundaryKhz = entry.bwBoundaryKhz[i];
                 info.routeIdxInBand = routeIdx;
                 info.bwIdxInRoute = k;
+                selection.asked.push_back({true, selection.bwInfos.size()});
                 selection.bwInfos.push_back(info);
             } else {
+                selection.asked.push_back({false, selection.skipped.size()});
                 selection.skipped.push_back(why);
             }
             ++k;

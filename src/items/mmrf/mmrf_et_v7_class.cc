@@ -91,10 +91,12 @@ CMmrfEtCalibrationV7::CMmrfEtCalibrationV7(IItemHandle* owner, uint32_t handleId
     const bool lte = IsLte();
     ICommonInterface::m_startBanner = "-------------- MMRF ET calibration start --------------";
     ICommonInterface::m_endBanner = "--------------- MMRF ET calibration end ---------------";
+    // Only RAT code 32 takes the NR status codes, as the later ET generations do.
+    const bool nrCodes = rat == kRatNr;
     ICommonInterface::m_startStatusCode =
-        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(lte ? 3232 : 7500);
+        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(nrCodes ? 7500 : 3232);
     ICommonInterface::m_endStatusCode =
-        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(lte ? 3233 : 7501);
+        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(nrCodes ? 7501 : 3233);
     ICommonInterface::m_displayName = "[MMRF ET]";
     const E_RAT_INDEX_T statusRat = lte ? RAT_INDEX_LTE : RAT_INDEX_NR;
     ICommonInterface::m_errorStatus.SetRatItemMode(statusRat, ITEM_INDEX_ET, MODE_INDEX_NONE);
@@ -187,26 +189,27 @@ void CMmrfEtCalibrationV7::ParseEtRouteConfig() {
 void CMmrfEtCalibrationV7::GetEtRfCapability(bool v7_2) {
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfEtCalibrationV7::GetEtRfCapability()");
-    const CheckedCalls calls = Calls().WithFailureAction([id](int32_t answer) {
-        LogError(id, "%s() %s", "QUORCalibrationLibrary::CMmrfEtCalibrationV7::GetEtRfCapability",
-                 TargetErrorText(answer));
-    });
     std::vector<EtV7CapabilityEntry> entries;
-    if (v7_2) {
-        auto record = std::make_unique<MmrfEtV7_2Capability>();
-        std::memset(record.get(), 0, sizeof *record);
-        calls.QUOR_MMRf_GetEtRfCapability_V7_2_r(static_cast<int>(id), kCapabilityTimeoutMs,
-                                                 IsLte() ? 0 : 1, record.get());
-        entries =
-            DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(record.get()), sizeof *record);
-    } else {
-        auto record = std::make_unique<MmrfEtV7Capability>();
-        std::memset(record.get(), 0, sizeof *record);
-        calls.QUOR_MMRf_GetEtRfCapability_V7_r(static_cast<int>(id), kCapabilityTimeoutMs, m_rat,
-                                               record.get());
-        entries =
-            DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(record.get()), sizeof *record);
-    }
+    // A refused query is logged under this operation with the item's status text.
+    RunItemOperation(id, "QUORCalibrationLibrary::CMmrfEtCalibrationV7::GetEtRfCapability",
+                     ICommonInterface::m_errorStatus, [&] {
+                         if (v7_2) {
+                             auto record = std::make_unique<MmrfEtV7_2Capability>();
+                             std::memset(record.get(), 0, sizeof *record);
+                             Calls().QUOR_MMRf_GetEtRfCapability_V7_2_r(
+                                 static_cast<int>(id), kCapabilityTimeoutMs, IsLte() ? 0 : 1,
+                                 record.get());
+                             entries = DecodeEtV7Capability(
+                                 reinterpret_cast<const uint8_t*>(record.get()), sizeof *record);
+                         } else {
+                             auto record = std::make_unique<MmrfEtV7Capability>();
+                             std::memset(record.get(), 0, sizeof *record);
+                             Calls().QUOR_MMRf_GetEtRfCapability_V7_r(
+                                 static_cast<int>(id), kCapabilityTimeoutMs, m_rat, record.get());
+                             entries = DecodeEtV7Capability(
+                                 reinterpret_cast<const uint8_t*>(record.get()), sizeof *record);
+                         }
+                     });
     ParseBWInfo(entries);
 }
 

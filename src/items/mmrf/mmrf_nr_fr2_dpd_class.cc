@@ -206,7 +206,12 @@ void CNrFr2DpdClass::ConstructSetPartialCommandReq(const Section& section, size_
     const auto list = [&](const ConfigRow& row, const std::string& key, bool exact) {
         std::string text;
         const auto values = ReadFr2DpdList(*ini, section.name, row, key, &text);
-        if (!values || values->size() > most) {
+        // A value its record field cannot hold is refused, not cut.
+        if (!values) {
+            LogError(m_handleId, "Value of %s is not a number in range [%s]", key.c_str(), name);
+            Fail(2002, ErrorDetailSectionKeywordValue(name, key.c_str(), text.c_str()));
+        }
+        if (values->size() > most) {
             LogError(m_handleId, "Number of %s is larger than %d [%s]", key.c_str(),
                      static_cast<int>(most), name);
             Fail(2002, ErrorDetailSectionKeywordValue(name, key.c_str(), text.c_str()));

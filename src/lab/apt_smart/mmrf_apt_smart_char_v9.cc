@@ -136,6 +136,13 @@ CMmrfAptSmartCharV9::CMmrfAptSmartCharV9(IItemHandle* owner, uint32_t handleId, 
         std::make_unique<CMmrfAdjustedTxPowerAgent>(owner, handleId, ratSel, &ErrorStatus());
     // The run asks the phone what power it will put out for each test point.
     m_powerAgent->SetAdjustedTxPowerQueryEnable(true);
+    // The band calibration run after each change of code words or supply levels reads these
+    // switches: the Tx power only, so the phone judged next holds the new Tx calibration.
+    const bool lte = ratSel == 0;
+    Owner().SetStartConfigFlag(lte ? START_FLAG_LTE_APC : START_FLAG_NR_APC, 1);
+    Owner().SetStartConfigFlag(lte ? START_FLAG_LTE_AGC : START_FLAG_NR_AGC, 0);
+    Owner().SetStartConfigFlag(lte ? START_FLAG_LTE_TAS_RX : START_FLAG_NR_TAS_RX, 0);
+    Owner().SetStartConfigFlag(lte ? START_FLAG_LTE_TAS_TX : START_FLAG_NR_TAS_TX, 0);
     std::fill(std::begin(m_finalCandidate), std::end(m_finalCandidate), kNoCandidate);
     m_setCandidateOk = true;
 }

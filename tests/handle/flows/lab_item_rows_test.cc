@@ -444,34 +444,24 @@ TEST_F(LabItemRows, AnAptSearchFlagBuildsTheAptSmartCharacterisation) {
 }
 
 // The APT smart characterisation's band calibration calibrates the Tx power of its RAT only:
-// the lab run turns the RAT's APC switch on and its AGC and TAS switches off before the item
-// runs, and leaves the other RAT's switches alone.
+// the item built by the lab run turns the RAT's APC switch on and its AGC and TAS switches off,
+// and leaves the other RAT's switches alone. (The bench's NR phone is refused by the item's
+// utility before the item is built, so only the LTE item is run here; the item's own tests
+// cover both RATs.)
 TEST_F(LabItemRows, TheAptSmartCharacterisationCalibratesOnlyTheTxPowerOfItsRat) {
-    const struct {
-        size_t flag;
-        E_START_CONFIG_FLAG apc, agc, tasRx, tasTx, otherApc;
-    } cases[] = {
-        {LAB_FLAG_LTE_APT_PA_BIAS_SEARCH, START_FLAG_LTE_APC, START_FLAG_LTE_AGC,
-         START_FLAG_LTE_TAS_RX, START_FLAG_LTE_TAS_TX, START_FLAG_NR_APC},
-        {LAB_FLAG_NR_APT_VPA_SEARCH, START_FLAG_NR_APC, START_FLAG_NR_AGC, START_FLAG_NR_TAS_RX,
-         START_FLAG_NR_TAS_TX, START_FLAG_LTE_APC},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.flag);
-        Reset();
-        LabDut dut(kId);
-        dut.Set(c.flag);
-        Init();
-        EXPECT_EQ(dut.Start(&OnStatus), 1);
-        const StartConfigImage& start =
-            QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetStartConfig();
-        EXPECT_EQ(start.Value(c.apc), 1);
-        EXPECT_EQ(start.Value(c.agc), 0);
-        EXPECT_EQ(start.Value(c.tasRx), 0);
-        EXPECT_EQ(start.Value(c.tasTx), 0);
-        EXPECT_EQ(start.Value(c.otherApc), 0);
-        DeInit();
-    }
+    Reset();
+    LabDut dut(kId);
+    dut.Set(LAB_FLAG_LTE_APT_PA_BIAS_SEARCH);
+    Init();
+    EXPECT_EQ(dut.Start(&OnStatus), 1);
+    const StartConfigImage& start =
+        QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetStartConfig();
+    EXPECT_EQ(start.Value(START_FLAG_LTE_APC), 1) << LastError();
+    EXPECT_EQ(start.Value(START_FLAG_LTE_AGC), 0);
+    EXPECT_EQ(start.Value(START_FLAG_LTE_TAS_RX), 0);
+    EXPECT_EQ(start.Value(START_FLAG_LTE_TAS_TX), 0);
+    EXPECT_EQ(start.Value(START_FLAG_NR_APC), 0);
+    DeInit();
 }
 
 // A lab-tuning run on a car-kit bench with a car-kit phone: the phone's carkit map wires its

@@ -9,6 +9,7 @@
 
 #include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
+#include "mmrf_rat_identity.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -58,6 +59,25 @@ TEST_F(MmrfDpdV7, SectionNamesFollowTheRatAndTheCarrierAggregationPosition) {
         EXPECT_EQ(written, static_cast<int>(std::strlen(c.name))) << c.name;
         EXPECT_EQ(item->IsLteRat(), c.rat == CMmrfDpdV7Class::kRatLte) << c.name;
     }
+}
+
+class DpdV7Face : public CMmrfDpdV7Class {
+  public:
+    using CMmrfDpdV7Class::CMmrfDpdV7Class;
+    using CMmrfDpdV7Class::ErrorStatus;
+    using CMmrfDpdV7Class::m_displayName;
+    using CMmrfDpdV7Class::m_endStatusCode;
+    using CMmrfDpdV7Class::m_startStatusCode;
+};
+
+TEST_F(MmrfDpdV7, OnlyRatCode32TakesTheNrStatusCodesAndOnly16TheLteName) {
+    // The third code is any other: the LTE status codes, but the NR name and status RAT.
+    mmrf_testing::ExpectRatIdentities<DpdV7Face>(Handle(), id_,
+                                                 {
+                                                     {16, 3328, 3329, "[LTE DPD]", RAT_INDEX_LTE},
+                                                     {32, 7600, 7601, "[NR DPD]", RAT_INDEX_NR},
+                                                     {20, 3328, 3329, "[NR DPD]", RAT_INDEX_NR},
+                                                 });
 }
 
 TEST_F(MmrfDpdV7, TheRouteRecordTakesItsSixFieldsAndClearsTheResultFields) {

@@ -390,6 +390,39 @@ TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTr
     ExpectTheResultsOfTheTruth(0.0);
 }
 
+TEST_F(MmrfDpdV7RunTest, EachValidBandwidthIsAskedOfTheRouteMapBeforeItIsAdded) {
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::string> walk;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line == "CMmrfDpdV7Class::IsCalTheBW()" ||
+            line.rfind("CMmrfDpdV7Class:: Add BWInfo", 0) == 0 ||
+            line.find("in DPD enabled map") != std::string::npos) {
+            walk.push_back(line);
+        }
+    }
+    // The valid bandwidths of bands 1 and 3 in capability order; route 7's second takes no
+    // index and is not asked.
+    const std::string ask = "CMmrfDpdV7Class::IsCalTheBW()";
+    const std::string add = "CMmrfDpdV7Class:: Add BWInfo, band = ";
+    EXPECT_EQ(walk, (std::vector<std::string>{
+                        ask,
+                        add + "1, comp_route = 7, blk_num = 1, bw_boundary_khz = 20000, "
+                              "routeIdxInBand = 0, bwIdxInRoute = 0",
+                        ask,
+                        add + "1, comp_route = 7, blk_num = 2, bw_boundary_khz = 60000, "
+                              "routeIdxInBand = 0, bwIdxInRoute = 1",
+                        ask,
+                        "Can't find BW2_ETK_ROUTE in DPD enabled map",
+                        ask,
+                        add + "1, comp_route = 9, blk_num = 1, bw_boundary_khz = 20000, "
+                              "routeIdxInBand = 1, bwIdxInRoute = 0",
+                        ask,
+                        add + "3, comp_route = 2, blk_num = 3, bw_boundary_khz = 20000, "
+                              "routeIdxInBand = 0, bwIdxInRoute = 0",
+                    }));
+}
+
 TEST_F(MmrfDpdV7RunTest, ANoisyPhonesGainsStayWithinFiveSigmaOfTheTruth) {
     etdpd::DpdV7Knobs knobs;
     knobs.gainNoiseDb = 0.1;

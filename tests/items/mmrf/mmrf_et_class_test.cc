@@ -1,6 +1,7 @@
-// The ET base's path-delay search on the simulated phone: the route query, plain and
-// extended, answers the phone's ET route table; a programmed path delay reaches the phone for
-// its (band, route, path); every command that fails ends the operation with 4001 naming it.
+// The ET base's identity and settings per RAT index, its get-status check, and its path-delay
+// search on the simulated phone: the route query, plain and extended, answers the phone's ET
+// route table; a programmed path delay reaches the phone for its (band, route, path); every
+// command that fails ends the operation with 4001 naming it.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,77 @@ class MmrfEtPathDelaySearchTest : public LteItemTest {
 
     MmrfEtPathDelayCheckResultExV2 table_{};
 };
+
+class EtBaseFace : public CMmrfEtClass {
+  public:
+    using CMmrfEtClass::CMmrfEtClass;
+    const char* GetClassName() const override { return "EtBaseFace"; }
+    using CMmrfEtClass::m_calMode;
+    using CMmrfEtClass::m_displayName;
+    using CMmrfEtClass::m_endBanner;
+    using CMmrfEtClass::m_endStatusCode;
+    using CMmrfEtClass::m_startBanner;
+    using CMmrfEtClass::m_startCalTimeoutMs;
+    using CMmrfEtClass::m_startStatusCode;
+};
+
+class MmrfEtBaseTest : public LteItemTest {};
+
+TEST_F(MmrfEtBaseTest, EachRatIndexReadsItsOwnSectionAndNamesItsRat) {
+    struct Case {
+        uint32_t ratIndex;
+        const char* section;
+        E_RAT_INDEX_T rat;
+    };
+    const Case cases[] = {{0, "GSM ETM", RAT_INDEX_GSM}, {1, "TDSCDMA ETM", RAT_INDEX_TDSCDMA},
+                          {2, "C2K ETM", RAT_INDEX_C2K}, {3, "WCDMA ETM", RAT_INDEX_WCDMA},
+                          {4, "LTE ETM", RAT_INDEX_LTE}, {5, "LTE ETM", RAT_INDEX_LTE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratIndex);
+        {
+            // Nothing configured: 120 s and cal mode 1.
+            UseCfg("");
+            EtBaseFace item(Handle(), id_, c.ratIndex);
+            EXPECT_EQ(item.m_startCalTimeoutMs, 120000u);
+            item.ParseCalibrationConfig();
+            EXPECT_EQ(item.m_startCalTimeoutMs, 120000u);
+            EXPECT_EQ(item.m_calMode, 1u);
+            EXPECT_EQ(item.RatMask(), 1u << c.ratIndex);
+            EXPECT_EQ(static_cast<int>(item.m_startStatusCode), 5150);
+            EXPECT_EQ(static_cast<int>(item.m_endStatusCode), 5151);
+            EXPECT_STREQ(item.m_startBanner,
+                         "-------------- MMRF ET calibration start --------------");
+            EXPECT_STREQ(item.m_endBanner,
+                         "--------------- MMRF ET calibration end ---------------");
+            EXPECT_STREQ(item.m_displayName, "[MMRF ET]");
+            EXPECT_EQ(item.ErrorStatus().GetRat(), c.rat);
+            EXPECT_EQ(item.GetCalMode(), 1u);
+        }
+        // Another RAT's section is not read; the cal mode key is read for every RAT.
+        const std::string other = c.ratIndex == 0 ? "WCDMA ETM" : "GSM ETM";
+        UseCfg("[" + std::string(c.section) + "]\nStart Cal Timeout = 7\nLTE_ET_CAL_MODE = 3\n[" +
+               other + "]\nStart Cal Timeout = 9\n");
+        EtBaseFace item(Handle(), id_, c.ratIndex);
+        item.ParseCalibrationConfig();
+        EXPECT_EQ(item.m_startCalTimeoutMs, 7000u);
+        EXPECT_EQ(item.m_calMode, 3u);
+    }
+}
+
+TEST_F(MmrfEtBaseTest, OnlyAGetStatusOfOnePasses) {
+    EtBaseFace item(Handle(), id_, kLteRatIndex);
+    EXPECT_NO_THROW(item.GetEtCalSetting(1));
+    for (uint32_t status : {0u, 2u}) {
+        try {
+            item.GetEtCalSetting(status);
+            ADD_FAILURE() << status;
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), 4001);
+            EXPECT_EQ(std::string(thrown.GetDetail()),
+                      "QUOR_MMRf_GetEtCalSetting_V2_r failed, get_status != MMRF_TEST_GET_ET_OK");
+        }
+    }
+}
 
 TEST_F(MmrfEtPathDelaySearchTest, TheRouteQueriesAnswerThePhonesTablePlainAndExtended) {
     PathDelaySearcher item(Handle(), id_);

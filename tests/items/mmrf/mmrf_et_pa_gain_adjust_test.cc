@@ -150,8 +150,11 @@ TEST_F(MmrfEtPaGainAdjustTest, EachFailedCommandEndsTheAdjustmentWith4001NamingI
         const char* command;
         int nth;  // which call of it fails, from 1
         bool swept;
+        std::vector<uint32_t> taken;  // the starts and stops the phone took
     };
-    const Case cases[] = {{kStart, 1, false}, {kFetch, 1, false}, {kStart, 2, true}};
+    // A failed fetch still stops the adjustment: the phone is not left in it.
+    const Case cases[] = {
+        {kStart, 1, false, {}}, {kFetch, 1, false, {1, 0}}, {kStart, 2, true, {1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.nth));
         quorsim::failures::Clear();
@@ -161,6 +164,7 @@ TEST_F(MmrfEtPaGainAdjustTest, EachFailedCommandEndsTheAdjustmentWith4001NamingI
         spec.nthCall = static_cast<unsigned int>(c.nth);
         quorsim::failures::Inject(spec);
         auto item = Item();
+        const size_t before = quorsim::lte_et::PaGainAdjustments(Id()).size();
         bool thrown = false;
         try {
             item->StartPaGainAdjustCalibration();
@@ -172,6 +176,8 @@ TEST_F(MmrfEtPaGainAdjustTest, EachFailedCommandEndsTheAdjustmentWith4001NamingI
         }
         EXPECT_TRUE(thrown);
         EXPECT_EQ(item->sweptAfter != 0, c.swept);
+        const std::vector<uint32_t> taken = quorsim::lte_et::PaGainAdjustments(Id());
+        EXPECT_EQ(std::vector<uint32_t>(taken.begin() + before, taken.end()), c.taken);
         EXPECT_EQ(quorsim::failures::Pending(), 0u);
     }
 }

@@ -19,6 +19,7 @@
 #include "../lte/lte_item_test_support.h"
 #include "foundation/ports/captured_log.h"
 #include "items/mmrf/mmrf_et_v7_class.h"
+#include "mmrf_rat_identity.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/et_v7.h"
@@ -342,6 +343,54 @@ TEST_F(MmrfEtV7RunTest, AnNrItemWithTheRouteMapNeedsTheNrRouteSection) {
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtRfCapability_V7_r"), 0u);
 }
 
+TEST_F(MmrfEtV7RunTest, AFailedCapabilityQueryIsLoggedWithTheItemsStatusText) {
+    UseBandwidths(1);
+    // The phone's capability word names the second form of the query; either form fails.
+    for (const char* query :
+         {"QUOR_MMRf_GetEtRfCapability_V7_r", "QUOR_MMRf_GetEtRfCapability_V7_2_r"}) {
+        quorsim::FailureSpec spec;
+        spec.function = query;
+        spec.handle = Id();
+        spec.result = 7;
+        spec.errorText = "no answer";
+        quorsim::failures::Inject(spec);
+    }
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    const std::string head = "QUORCalibrationLibrary::CMmrfEtCalibrationV7::GetEtRfCapability() ";
+    std::vector<std::string> named;
+    for (const std::string& line : log.TextsOf(id_)) {
+        if (line.rfind(head, 0) == 0) {
+            named.push_back(line.substr(head.size()));
+        }
+    }
+    // The status text: the code's message with the command's detail.
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find("(" + detail_ + ")"), std::string::npos) << named[0];
+    EXPECT_EQ(detail_.rfind("Command:QUOR_MMRf_GetEtRfCapability_V7", 0), 0u) << detail_;
+    EXPECT_NE(detail_.find(", ReturnCode:7"), std::string::npos) << detail_;
+    quorsim::failures::Clear();
+}
+
+class EtV7Face : public CMmrfEtCalibrationV7 {
+  public:
+    using CMmrfEtCalibrationV7::CMmrfEtCalibrationV7;
+    using CMmrfEtCalibrationV7::m_displayName;
+    using CMmrfEtCalibrationV7::m_endStatusCode;
+    using CMmrfEtCalibrationV7::m_startStatusCode;
+};
+
+TEST_F(MmrfEtV7RunTest, OnlyRatCode32TakesTheNrStatusCodes) {
+    // Any other code is NR's to the item, with the LTE status codes.
+    mmrf_testing::ExpectRatIdentities<EtV7Face>(Handle(), id_,
+                                                {
+                                                    {16, 3232, 3233, "[MMRF ET]", RAT_INDEX_LTE},
+                                                    {32, 7500, 7501, "[MMRF ET]", RAT_INDEX_NR},
+                                                    {20, 3232, 3233, "[MMRF ET]", RAT_INDEX_NR},
+                                                });
+}
+
 TEST_F(MmrfEtV7RunTest, ACalibrationDataFileThatTakesNoValueFailsTheRun) {
     // The file's path is a folder: nothing can be loaded or written there.
     testing_support::TemporaryFolder folder;
@@ -483,6 +532,56 @@ TEST_F(MmrfEtV7RunTest, ThePhonesLogAndTheFailedStartsErrorEntriesReachTheHandle
         vpa += std::to_string(33 * (e + 1) / 16) + (e < 15 ? "," : "");
     }
     EXPECT_EQ(count(vpa), 4);  // two PA entries, two bandwidths
+}
+
+TEST_F(MmrfEtV7RunTest, AFailedLogFetchEndsTheLogOfItsRequestAfterTheTablesBeforeIt) {
+    UseBandwidths(3);
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_GetEtCalibrationLog_V7_r";
+    spec.handle = Id();
+    spec.nthCall = 2;
+    spec.result = 5;
+    spec.errorText = "log lost";
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 0u) << detail_;
+    quorsim::failures::Clear();
+    // The third bandwidth's log is not asked; the first one's tables stay in the log.
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 2u);
+    const auto lines = log.TextsOf(id_);
+    const auto count = [&](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("------ LTE ET calibration result of Band: 3, Comp Route: 12, BW(KHz): " +
+                    std::to_string(kBoundaries[0]) + " ------\n"),
+              1);
+    EXPECT_EQ(count("Get ET calibration log by QUOR_MMRf_GetEtCalibrationLog_V7_r failed (5) log "
+                    "lost"),
+              1);
+    EXPECT_EQ(count("index = 2, total_blk_num = 1"), 0);
+}
+
+TEST_F(MmrfEtV7RunTest, ALogThePhoneAnswersWithAFailureEndsItsRequestsLog) {
+    UseBandwidths(2);
+    etdpd::EtV7Knobs knobs;
+    knobs.logFails = true;
+    etdpd::SetEtV7Knobs(Id(), knobs);
+    quorsim::journal::Clear();
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 0u) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 1u);
+    const auto lines = log.TextsOf(id_);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         std::string("Get ET calibration log failed. status = FAIL, rat_idx=16, "
+                                     "return rat_idx=16, total_blk_num=1, return total_blk_num=1")),
+              1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("ET calibration result of Band") != std::string::npos;
+                            }),
+              0);
+    EXPECT_EQ(Key("LTE BAND3 BW1 ET", "EtCalDoneFlag"), "1");
 }
 
 TEST_F(MmrfEtV7RunTest, WithoutTheLogFunctionNoLogIsAsked) {

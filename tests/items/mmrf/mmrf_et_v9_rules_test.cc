@@ -151,10 +151,12 @@ TEST(MmrfEtV9BandwidthTest, PduBytesAndNames) {
     EtV9BwInfo info{78, 0, 1, 100000, 1, false};
     EXPECT_EQ(EtV9SectionName(32, info, false), "NR n78 CID0 BW1 ET");
     EXPECT_EQ(EtV9SectionName(32, info, true), "NR n78 CID0 BW1 ET Tuning Data");
+    EXPECT_EQ(EtV9ReportKey(32, info), "NR_n78_CID0_BW1");
     info.band = 3;
     info.cid = 1;
     info.bwIdxInCid = 0;
     EXPECT_EQ(EtV9SectionName(16, info, false), "LTE BAND3 CID1 BW0 ET");
+    EXPECT_EQ(EtV9SectionName(16, info, true), "LTE BAND3 CID1 BW0 ET Tuning Data");
     EXPECT_EQ(EtV9ReportKey(16, info), "LTE_BAND3_CID1_BW0");
 }
 

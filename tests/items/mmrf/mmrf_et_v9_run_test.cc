@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -457,15 +458,14 @@ TEST_F(MmrfEtV9RunTest, AFailedStartCommandKeepsItsOwnFailureAndStillAsksBothLog
     };
     // The command's own line names it and its code only: no error text is fetched.
     EXPECT_EQ(count("Command:QUOR_MMRf_StartEtFacCal_V9_r, ReturnCode:7"), 1);
-    // Its zeroed confirm is not judged (the expend log the phone refuses then names the run's
-    // failure).
-    EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
+    // Its zeroed confirm is not judged. The phone, which calibrated nothing, finds none of the
+    // bandwidths the expend log asks for, and that later failure replaces the start's.
+    EXPECT_EQ(detail_, "QUOR_MMRf_GetEtExpendLog_V9_r with error. status_msg: BW_NOT_FOUND");
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("the phone did not answer"), std::string::npos) << line;
         EXPECT_EQ(line.find("HandleStartFacCalCnf"), std::string::npos) << line;
     }
-    // Both logs are still asked for; the phone, which calibrated nothing, refuses the expend
-    // log, and nothing is read or written.
+    // Both logs are still asked for, and nothing is read or written.
     EXPECT_EQ(Exchanges('L').size(), 2u);
     EXPECT_EQ(Exchanges('E').size(), 1u);
     EXPECT_TRUE(Exchanges('G').empty());
@@ -628,11 +628,47 @@ TEST_F(MmrfEtV9RunTest, AFileWithoutEtSectionsImportsNothingAndWritesNothing) {
     EXPECT_FALSE(item.IsSectionExist(tuning.get(), FileKind(2048)));
     EXPECT_FALSE(item.IsSectionExist(tuning.get(), FileKind(5)));
     EXPECT_FALSE(item.IsSectionExist(other.get(), FileKind(1024)));
-    quorsim::journal::Clear();
     EXPECT_EQ(item.ImportFromFile(other.get(), FileKind(2048)), 0);
     EXPECT_EQ(item.WriteToTarget(TargetKind(2048)), 0);
     EXPECT_TRUE(Exchanges('S').empty());
     EXPECT_FALSE(etdpd::HeldEtV9(Id(), 32, 78, 1, 100000).has_value());
+}
+
+TEST_F(MmrfEtV9RunTest, AnOperatorSlotThrowsTheFailedRouteQuery) {
+    const std::vector<std::pair<const char*, std::function<void(CMmrfEtCalibrationV9&, TIniFile*)>>>
+        slots = {
+            {"read",
+             [](CMmrfEtCalibrationV9& i, TIniFile*) { i.ReadFromTarget(TargetKind(2048)); }},
+            {"write",
+             [](CMmrfEtCalibrationV9& i, TIniFile*) { i.WriteToTarget(TargetKind(2048)); }},
+            {"import",
+             [](CMmrfEtCalibrationV9& i, TIniFile* f) { i.ImportFromFile(f, FileKind(2048)); }},
+            {"export",
+             [](CMmrfEtCalibrationV9& i, TIniFile* f) { i.ExportToFile(f, FileKind(2048)); }},
+            {"section check",
+             [](CMmrfEtCalibrationV9& i, TIniFile* f) { i.IsSectionExist(f, FileKind(2048)); }},
+        };
+    for (const auto& [name, slot] : slots) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        auto file = std::make_unique<TIniFile>(folder_.File("cal.ini").c_str());
+        file->WriteString("LTE BAND1 CID1 BW0 ET", "EtCalDoneFlag", "1");
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
+        spec.times = 0;
+        quorsim::failures::Inject(spec);
+        CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        try {
+            slot(item, file.get());
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), 4004u);
+            EXPECT_EQ(std::string(thrown.GetDetail()),
+                      "E_EN_QUERY_V9_ET_ROUTE_INFO or E_EN_QUERY_V9_ET_CAL_DATA_INFO");
+        }
+        quorsim::failures::Clear();
+    }
 }
 
 TEST_F(MmrfEtV9RunTest, APhoneWithPurifiedTuningDataReadsTheTuningSections) {

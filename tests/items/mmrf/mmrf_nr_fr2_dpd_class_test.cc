@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,6 +276,55 @@ TEST_F(MmrfNrFr2DpdTest, ARunSendsTheIniValuesAndPatternStartsAndFilesThePhonesC
     }
 }
 
+TEST_F(MmrfNrFr2DpdTest, EachCommandWaitsItsOwnTimeOut) {
+    // The time-out of each call of each command, as the journal shows them.
+    const auto timeouts = [&] {
+        std::map<std::string, std::set<std::string>> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function.rfind("QUOR_NRf_", 0) == 0 &&
+                entry.fields.rfind("timeout=", 0) == 0) {
+                seen[entry.function].insert(entry.fields.substr(8, entry.fields.find(' ') - 8));
+            }
+        }
+        return seen;
+    };
+    using Seen = std::map<std::string, std::set<std::string>>;
+    UseCfg("[NR FR2 DPD Calibration]\nTimeout(ms) = 45000\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(timeouts(), (Seen{{"QUOR_NRf_QueryFr2DpdConfig_r", {"5000"}},
+                                {"QUOR_NRf_SetFr2DpdFacCal_V8_r", {"30000"}},
+                                {"QUOR_NRf_SetFr2DpdPattern_V8_r", {"5000"}},
+                                {"QUOR_NRf_StartFr2DpdFacCal_V8_r", {"45000"}},
+                                {"QUOR_NRf_GetFr2DpdFacCalAll_V8_r", {"60000"}}}));
+    // The calibration-data operations write all data with their own command time-out.
+    CNrFr2DpdClass item(Handle(), id_);
+    ASSERT_EQ(item.ReadFromTarget(nullptr), 0);
+    quorsim::journal::Clear();
+    ASSERT_EQ(item.WriteToTarget(nullptr), 0);
+    EXPECT_EQ(timeouts(), (Seen{{"QUOR_NRf_SetFr2DpdFacCal_V8_r", {"120000"}}}));
+}
+
+class Fr2DpdFace : public CNrFr2DpdClass {
+  public:
+    using CNrFr2DpdClass::CNrFr2DpdClass;
+    using CNrFr2DpdClass::m_displayName;
+    using CNrFr2DpdClass::m_endBanner;
+    using CNrFr2DpdClass::m_endStatusCode;
+    using CNrFr2DpdClass::m_startBanner;
+    using CNrFr2DpdClass::m_startStatusCode;
+};
+
+TEST_F(MmrfNrFr2DpdTest, TheItemsIdentity) {
+    Fr2DpdFace item(Handle(), id_);
+    EXPECT_EQ(static_cast<int>(item.m_startStatusCode), 7400);
+    EXPECT_EQ(static_cast<int>(item.m_endStatusCode), 7401);
+    EXPECT_STREQ(item.m_startBanner, "-------------- NRFR2 DPD calibration start --------------");
+    EXPECT_STREQ(item.m_endBanner, "--------------- NRFR2 DPD calibration end ---------------");
+    EXPECT_STREQ(item.m_displayName, "[NR FR2 DPD]");
+    EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_NR);
+}
+
 TEST_F(MmrfNrFr2DpdTest, TheShortPatternAndTheConfiguredStartGoToAPhoneThatAsksForThem) {
     Phone().mmrf.items[kMmrfItemDpdDownloadPatternVersion] = (1u << 17) | 1u;
     truth_.patternBytes = 131264;
@@ -409,31 +460,38 @@ TEST_F(MmrfNrFr2DpdTest, BadIniSectionsStopTheInitialValuesBeforeAnythingIsSent)
         std::string ini;
         int32_t code;
         std::string detailStart;
+        std::string line;
     } cases[] = {
         {"a missing section", InitialSection(0) + InitialSection(2), 2000,
-         "Section:[NR FR2 BW1 Head0 Ant0 DPD]"},
+         "Section:[NR FR2 BW1 Head0 Ant0 DPD]",
+         "FR2 DPD section: NR FR2 BW1 Head0 Ant0 DPD doesn't exist"},
         {"more sub-bands than the phone's",
          InitialSection(0, 151) + InitialSection(1) + InitialSection(2), 2002,
-         "Section:[NR FR2 BW0 Head0 Ant0 DPD], Keyword:Subband Count"},
+         "Section:[NR FR2 BW0 Head0 Ant0 DPD], Keyword:Subband Count",
+         "INI's subband count is larger than UE capability"},
         {"a band list of another length",
          InitialSection(0) + "[" + SectionName(1) + "]\nSubband Count = 1,1\nBand = 257\n" +
              InitialSection(2),
-         2002, "Section:[NR FR2 BW1 Head0 Ant0 DPD], Keyword:Band, value:257"},
+         2002, "Section:[NR FR2 BW1 Head0 Ant0 DPD], Keyword:Band, value:257",
+         "Number of Band is not equal to 2 [NR FR2 BW1 Head0 Ant0 DPD]"},
         {"a parameter beyond 16 bits",
          InitialSection(0) + "[" + SectionName(1) +
              "]\nSubband Count = 1\nBand = 257\nFrequency(kHz) = 1\n"
              "Param Path0 Gain0 RB0 = 40000\n" +
              InitialSection(2),
-         2002, "Section:[NR FR2 BW1 Head0 Ant0 DPD], Keyword:Param Path0 Gain0 RB0"},
+         2002, "Section:[NR FR2 BW1 Head0 Ant0 DPD], Keyword:Param Path0 Gain0 RB0",
+         "Value of Param Path0 Gain0 RB0 is not a number in range [NR FR2 BW1 Head0 Ant0 DPD]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UseTruth();
         UseIni(c.ini);
         quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, c.code);
         EXPECT_EQ(detail_.rfind(c.detailStart, 0), 0u) << detail_;
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
         EXPECT_TRUE(Fields("QUOR_NRf_SetFr2DpdFacCal_V8_r").empty());
         EXPECT_TRUE(Fields("QUOR_NRf_StartFr2DpdFacCal_V8_r").empty());
     }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,27 @@ class MmrfNrFr2SelfCalTest : public LteItemTest {
     std::string detail_;
 };
 
+class Fr2SelfCalFace : public CRfFR2SelfCalClass {
+  public:
+    using CRfFR2SelfCalClass::CRfFR2SelfCalClass;
+    using CRfFR2SelfCalClass::m_displayName;
+    using CRfFR2SelfCalClass::m_endBanner;
+    using CRfFR2SelfCalClass::m_endStatusCode;
+    using CRfFR2SelfCalClass::m_startBanner;
+    using CRfFR2SelfCalClass::m_startStatusCode;
+};
+
+TEST_F(MmrfNrFr2SelfCalTest, TheItemsIdentity) {
+    Fr2SelfCalFace item(Handle(), id_);
+    EXPECT_EQ(static_cast<int>(item.m_startStatusCode), 5025);
+    EXPECT_EQ(static_cast<int>(item.m_endStatusCode), 5029);
+    EXPECT_STREQ(item.m_startBanner,
+                 "-------------- FR2 pre-self calibration start --------------");
+    EXPECT_STREQ(item.m_endBanner, "--------------- FR2 pre-self calibration end ---------------");
+    EXPECT_STREQ(item.m_displayName, "[NR self calibration]");
+    EXPECT_EQ(item.ErrorStatus().GetRat(), RAT_INDEX_GENERAL);
+}
+
 TEST_F(MmrfNrFr2SelfCalTest,
        ARunWritesTheProfileCalibratesInTheAifOnlyEnvironmentAndFilesTheTruth) {
     quorsim::journal::Clear();
@@ -268,6 +291,38 @@ TEST_F(MmrfNrFr2SelfCalTest, ARefusedStartIsStillFollowedByTheDebugMessages) {
         << "the phone never started";
 }
 
+TEST_F(MmrfNrFr2SelfCalTest, EachCommandWaitsItsOwnTimeOut) {
+    const auto timeouts = [&] {
+        std::map<std::string, std::set<std::string>> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            const size_t at = entry.fields.find("timeout=");
+            if (entry.function.rfind("QUOR_", 0) == 0 && at != std::string::npos) {
+                seen[entry.function].insert(
+                    entry.fields.substr(at + 8, entry.fields.find(' ', at) - at - 8));
+            }
+        }
+        return seen;
+    };
+    using Seen = std::map<std::string, std::set<std::string>>;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(timeouts(), (Seen{{"QUOR_NRf_GetFR2ProfileInfo", {"100000"}},
+                                {"QUOR_NRf_WriteFR2ProfileInfo", {"10000"}},
+                                {"QUOR_MMRf_Set_Environment_r", {"10000"}},
+                                {"QUOR_NRf_StartFR2SelfCal", {"30000"}},
+                                {"QUOR_NRf_GetFR2SelfCalDebugInfo", {"5000"}},
+                                {"QUOR_NRf_GetFR2SelfCalInfo", {"10000"}},
+                                {"QUOR_NRf_GetFR2SelfCalData", {"10000"}}}));
+    // The calibration-data operations wait their own.
+    quorsim::journal::Clear();
+    CRfFR2SelfCalClass slots(Handle(), id_);
+    ASSERT_EQ(slots.ReadFromTarget(nullptr), 0);
+    ASSERT_EQ(slots.WriteToTarget(nullptr), 0);
+    EXPECT_EQ(timeouts(), (Seen{{"QUOR_NRf_GetFR2SelfCalInfo", {"50000"}},
+                                {"QUOR_NRf_GetFR2SelfCalData", {"5000"}},
+                                {"QUOR_NRf_SetFR2SelfCalData", {"50000"}}}));
+}
+
 TEST_F(MmrfNrFr2SelfCalTest, TheEnvironmentIsSetOnlyWhenAskedAndThePhoneCan) {
     struct Case {
         const char* aif;
@@ -356,6 +411,37 @@ TEST_F(MmrfNrFr2SelfCalTest, AnAnswerNoBlockCanCarryIsRefused) {
     EXPECT_EQ(code_, 4005);
     CRfFR2SelfCalClass slots(Handle(), id_);
     EXPECT_EQ(slots.ReadFromTarget(nullptr), 1);
+}
+
+TEST_F(MmrfNrFr2SelfCalTest, AResultConfirmOfOtherLengthsFailsTheRunAndFilesNothing) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.fr2DataLengthShort = true;
+    etdpd::SetKnobs(Id(), knobs);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(detail_, "Command:QUOR_NRf_GetFR2SelfCalData, ReturnCode:0");
+    EXPECT_EQ(Sequence().back(), "QUOR_MMRf_Set_Environment_r(0)");
+    EXPECT_FALSE(CalibrationData().SectionExists(kFr2SelfCalSection));
+}
+
+TEST_F(MmrfNrFr2SelfCalTest, ItemsAreFiledUnderTheirOwnNamesAndANamelessOneFails3000) {
+    // Two items of the same identifiers keep both their names.
+    truth_.items[2].id1 = truth_.items[1].id1;
+    truth_.items[2].id2 = truth_.items[1].id2;
+    UseTruth();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    ExpectTheTruthIn(CalibrationData());
+    // An item the phone names with nothing has no key to be filed under.
+    truth_.items[3].name.clear();
+    UseTruth();
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUORCalibrationLibrary::CRfFR2SelfCalClass::"
+                                      "DumpFR2SelfCalibrationData() GetFR2SelfCalItemKey return "
+                                      "NULL"),
+              1u);
 }
 
 TEST_F(MmrfNrFr2SelfCalTest, SixtyFiveSmallItemsAreReadInTwoCommands) {

@@ -512,14 +512,22 @@ TEST_F(AptRunTest, NoiseAndALossyCompensatedCable) {
 
 // The bench makes the database refuse: an invalid blank, PA errors, a gear past the ten.
 TEST_F(AptRunTest, TheDatabaseRefusesIs4005) {
+    const char* lines[] = {
+        "QUORCalibrationLibrary::CMmrfAptSmartCharV9::QuerySmartCharDb: @blank(1) => test case "
+        "is invalid reported by target, please check cfg file",
+        "pa_err_cnt != 0 or vpa_err_cnt != 0",
+        "should be 0 ~ 9",
+    };
     for (int knob = 0; knob < 3; ++knob) {
         etdpd::Knobs knobs = etdpd::KnobsOf(Id());
         knobs.smartCharInvalidBlank = knob == 0 ? 1 : -1;
         knobs.smartCharPaErrors = knob == 1 ? 2 : 0;
         knobs.smartCharBadIndex = knob == 2 ? 4 : 0;
         etdpd::SetKnobs(Id(), knobs);
+        mmrf_testing::g_lines.clear();
         EXPECT_EQ(Run({true, false}), 4005) << knob;
         EXPECT_EQ(item_->PaBiasResult(), 255) << knob;
+        EXPECT_EQ(mmrf_testing::LinesWith(lines[knob]), 1u) << knob;
     }
 }
 
@@ -553,6 +561,36 @@ TEST_F(AptRunTest, AFailedBandCalibration) {
 
 // Each phone and instrument call of a run, failed on its own, ends the run with a failure
 // (no retry of a measurement is configured, so none is hidden).
+// A measurement that throws stops the test mode and is measured again while retries remain;
+// once they are spent the stage ends with 3000.
+TEST_F(AptRunTest, AFailedMeasurementIsRetriedUpToTheRetryCount) {
+    struct Case {
+        int retries;
+        int32_t code;
+        size_t retryLines;
+        size_t errorLines;
+    };
+    const Case cases[] = {{1, 0, 1, 0}, {0, 3000, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retries);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(0, c.retries));
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run({true, false}), c.code) << failure_;
+        quorsim::failures::Clear();
+        // The first candidate's first blank, of "Test Case_1".
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: 1, candidate: 1, blank: 0, test case: 1, "
+                                          "subCase: 0"),
+                  c.retryLines);
+        EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), c.errorLines);
+    }
+}
+
 TEST_F(AptRunTest, EachFailedCallFailsTheRun) {
     UseCfg(Cfg(0, 0));
     ASSERT_EQ(Run({true, true}), 0) << failure_;

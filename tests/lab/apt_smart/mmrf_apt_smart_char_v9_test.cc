@@ -316,6 +316,40 @@ TEST_F(AptSmartCharTest, TheItemLogsItsBuildAndNamesItselfInTheSummary) {
     EXPECT_STREQ(item.GetDisplayName(), "[MMRF APT]");
 }
 
+// The item's band calibrations calibrate the Tx power only: its RAT's APC switch on, AGC and
+// the TAS switches off; the other RAT's switches stay.
+TEST_F(AptSmartCharTest, TheItemSwitchesItsRatsBandCalibrationToTheTxPowerOnly) {
+    UseNrBand78();
+    struct Switches {
+        E_START_CONFIG_FLAG apc, agc, tasRx, tasTx;
+    };
+    const Switches lte{START_FLAG_LTE_APC, START_FLAG_LTE_AGC, START_FLAG_LTE_TAS_RX,
+                       START_FLAG_LTE_TAS_TX};
+    const Switches nr{START_FLAG_NR_APC, START_FLAG_NR_AGC, START_FLAG_NR_TAS_RX,
+                      START_FLAG_NR_TAS_TX};
+    for (uint8_t ratSel : {0, 1}) {
+        SCOPED_TRACE(int(ratSel));
+        for (const Switches& s : {lte, nr}) {
+            handle_->StartConfig().SetFlag(s.apc, 0);
+            handle_->StartConfig().SetFlag(s.agc, 1);
+            handle_->StartConfig().SetFlag(s.tasRx, 1);
+            handle_->StartConfig().SetFlag(s.tasTx, 1);
+        }
+        CMmrfAptSmartCharV9 item(Handle(), Id(), ratSel, AptSearchFlags{true, false});
+        const StartConfigImage& start = handle_->StartConfig();
+        const Switches& own = ratSel == 0 ? lte : nr;
+        const Switches& other = ratSel == 0 ? nr : lte;
+        EXPECT_EQ(start.Flag(own.apc), true);
+        EXPECT_EQ(start.Flag(own.agc), false);
+        EXPECT_EQ(start.Flag(own.tasRx), false);
+        EXPECT_EQ(start.Flag(own.tasTx), false);
+        EXPECT_EQ(start.Flag(other.apc), false);
+        EXPECT_EQ(start.Flag(other.agc), true);
+        EXPECT_EQ(start.Flag(other.tasRx), true);
+        EXPECT_EQ(start.Flag(other.tasTx), true);
+    }
+}
+
 // Each RAT's item opens its run with its own start banner.
 TEST_F(AptSmartCharTest, EachRatOpensItsRunWithItsBanner) {
     UseNrBand78();
