@@ -1009,6 +1009,75 @@ TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
     ExpectRxIsTheTruth(test, 0.02, 25.0);
 }
 
+// Rx measured at 10 and 20 MHz (both also Tx bandwidths), with and without broadcast: every Rx
+// route of every case (the downlink-only one by the step-mode test) has a record at each
+// bandwidth, heard at the truth over that bandwidth's resource blocks, and the check judges
+// both. Without broadcast each Rx phase runs once per Rx bandwidth.
+TEST_F(LteNsftMpV7Bench, EachRxBandwidthHasItsOwnRecordOfEveryRoute) {
+    for (const bool broadcast : {true, false}) {
+        SCOPED_TRACE(broadcast ? "broadcast" : "no broadcast");
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string header = "[LTE NSFT Common Settings]\n";
+        cfg.insert(cfg.find(header) + header.size(),
+                   std::string("TX Measurement Bandwidth(MHz)=10,20\n"
+                               "RX Measurement Bandwidth(MHz)=10,20\n") +
+                       (broadcast ? "" : "Disable RX Port Broadcast=1\n"));
+        UseCfg(cfg);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(test.BroadcastOn(), broadcast);
+        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+        for (size_t c = 0; c < 3; ++c) {
+            const BandRow& b = kBands[c];
+            const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+            // Bandwidth codes 3 (10 MHz, 50 RBs) and 5 (20 MHz, 100 RBs).
+            for (const auto& [code, rbs] : {std::pair<uint8_t, double>{3, 50.0}, {5, 100.0}}) {
+                for (uint16_t route : b.rxRoutes) {
+                    if (route == kRxOutsideRoute) {
+                        continue;
+                    }
+                    SCOPED_TRACE("case " + std::to_string(c + 1) + " route " +
+                                 std::to_string(route) + " code " + std::to_string(code));
+                    const auto found = std::count_if(
+                        records.begin(), records.end(), [&](const LteNsftV5RxRouteReport& r) {
+                            return r.rxRoute == route && r.bandwidth == code;
+                        });
+                    ASSERT_EQ(found, 1);
+                    const LteNsftV5RxRouteReport& record = *std::find_if(
+                        records.begin(), records.end(), [&](const LteNsftV5RxRouteReport& r) {
+                            return r.rxRoute == route && r.bandwidth == code;
+                        });
+                    const double perRe = 10.0 * std::log10(12.0 * rbs);
+                    for (size_t s = 0; s < 2; ++s) {
+                        const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                        const double main = ExpectedV7RxDbm(b.band, 0, kRxPowersDbm[s]);
+                        const double div = ExpectedV7RxDbm(b.band, 1, kRxPowersDbm[s]);
+                        EXPECT_NEAR(step.rssiMain / 128.0, main, 0.02) << s;
+                        EXPECT_NEAR(step.rssiDiv / 128.0, div, 0.02) << s;
+                        EXPECT_NEAR(step.rsrpMain / 128.0, main - perRe, 0.02) << s;
+                        EXPECT_NEAR(step.rsrpDiv / 128.0, div - perRe, 0.02) << s;
+                    }
+                    EXPECT_EQ(record.judgedSteps, (std::vector<bool>{true, true}));
+                }
+            }
+        }
+        // The step-mode test hears the downlink-only route 229 once per bandwidth and step (and
+        // path, without broadcast): the case goes to it once, not once per Rx bandwidth.
+        EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), broadcast ? 4u : 8u);
+        if (!broadcast) {
+            for (const char* line :
+                 {"<<<<< Bandwidth(RB): 50 Test RX >>>>>", "<<<<< Bandwidth(RB): 100 Test RX >>>>>",
+                  "<<<<< Bandwidth(RB): 50 Test RXD >>>>>",
+                  "<<<<< Bandwidth(RB): 100 Test RXD >>>>>"}) {
+                EXPECT_EQ(LinesWith(line), 1u) << line;
+            }
+        }
+    }
+}
+
 // The list plans have no sync-free Rx: the switch is refused with its line and the run measures
 // synchronised, Rx at the truth.
 TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
