@@ -303,8 +303,7 @@ std::vector<uint8_t> CLteNsftV7MultiPortClass::FirstSix(const std::vector<uint8_
 
 bool CLteNsftV7MultiPortClass::RxMeasuredWithTx(uint8_t code) const {
     const std::vector<uint8_t> tx = FirstSix(m_common.txMeasurementBandwidths);
-    return std::find(tx.begin(), tx.end(), code) != tx.end() &&
-           std::find(m_rxBandwidths.begin(), m_rxBandwidths.end(), code) != m_rxBandwidths.end();
+    return std::find(tx.begin(), tx.end(), code) != tx.end();
 }
 
 void CLteNsftV7MultiPortClass::StartTest() {
@@ -334,10 +333,9 @@ void CLteNsftV7MultiPortClass::StartTest() {
     if (m_broadcast) {
         for (size_t b = 0; b < txCount; ++b) {
             Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test TX/RX >>>>>", rb(b));
-            // Each band's Rx routes ride once on the plans of each Rx bandwidth.
-            const bool rxHere = RxMeasuredWithTx(m_common.txMeasurementBandwidths[b]);
+            // Each band's Rx routes ride once on the plans of each bandwidth.
             for (const LteNsftBaseTestCase& tc : m_testCases) {
-                m_broadcastPending[tc.bandNumber] = rxHere;
+                m_broadcastPending[tc.bandNumber] = true;
             }
             TrxTestByBandWidth(b);
         }
@@ -488,13 +486,12 @@ std::vector<uint16_t> CLteNsftV7MultiPortClass::PhaseRxRoutes(uint16_t band) con
         return {};
     }
     if (m_testState == kLteNsftMpV7StateTx) {
-        // The Rx main paths that share the Tx car kit's port go with the Tx routes, in the
-        // plans of the Rx bandwidth.
-        return RxMeasuredWithTx(m_phaseCode) ? RoutesOn(band, kLteNsftMpPathRxm, m_current.tx)
-                                             : std::vector<uint16_t>{};
+        // The Rx main paths that share the Tx car kit's port go with the Tx routes.
+        return RoutesOn(band, kLteNsftMpPathRxm, m_current.tx);
     }
     if (m_testState == kLteNsftMpV7StateRxm) {
-        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0.
+        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0 at
+        // this bandwidth when it is a Tx one too; otherwise they are heard here, or never.
         return !RxMeasuredWithTx(m_phaseCode) ||
                        RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()
                    ? RoutesOn(band, kLteNsftMpPathRxm, m_current.rx)

@@ -176,7 +176,7 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t PhaseBandwidthCode(size_t bandwidthIndex) const;
     // The first six bandwidth codes of a measured list.
     static std::vector<uint8_t> FirstSix(const std::vector<uint8_t>& codes);
-    // Whether the Tx phase's plans at this code carry the Rx main paths of the Tx car kit.
+    // Whether the Tx phase ran plans at this code, hearing the Rx main paths of its car kits.
     bool RxMeasuredWithTx(uint8_t code) const;
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
