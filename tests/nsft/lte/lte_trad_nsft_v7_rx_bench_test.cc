@@ -356,6 +356,32 @@ TEST_F(LteTradNsftV7RxBenchTest, ABypassedMainCarkitRunsTheRxdPassAndTheMoveCark
     }
 }
 
+// On a car-kit station the "move" car kit 254 names no port of its own: the route's RXM pass is
+// passed over and its RXD pass alone opens car kit 7's port (27) and moves the main path's
+// readings, heard through car kit 7's cable (its 2.0 dB compensated exactly), into the
+// diversity figures.
+TEST_F(LteTradNsftV7RxBenchTest, OnACarkitStationTheMoveCarkitsRouteRunsItsRxdPassAlone) {
+    UseCarkitStation();
+    SetRxCarkits(254, 7);
+    UseCfg(RxCfg("Force turn off RxUpdt=0\nDisable RX Port Broadcast=1\n"));
+    CLteTradNsftV7Class test(handle_, id_, true);
+    ASSERT_EQ(Try(test), 0) << ErrorLines();
+    EXPECT_EQ(JournalCount(kMixRx), 1u);
+    const std::vector<quorsim::JournalEntry> opened = Entries({"VANTIX_LTE_OpenRxPort_r"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(FieldOf(opened[0].fields, "count"), 1u);
+    EXPECT_TRUE(quorsim::nsft::OpenLteRxPorts(Id()).empty());
+    const LteNsftRxRouteReport& report = Report(test);
+    ASSERT_EQ(report.stepReports.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const LteNsftRxStepReport& e = report.stepReports[k];
+        EXPECT_EQ(e.checkAntennaMask, 2) << k;
+        EXPECT_EQ(e.rssiMain, 0.0) << k;
+        EXPECT_NEAR(e.rssiDiv / 128.0, kCellDbm[k], 0.1) << k;
+        EXPECT_GE(e.berOkDiv + e.berNgDiv, 250u) << k;
+    }
+}
+
 // Step 4: in error-tolerant mode a refused counter reset in the RXD pass marks that path of
 // the step not measured with the error's text; its main figures stay, the phone synchronises
 // again and the next step is measured, and the first error ends the try.
