@@ -8,6 +8,8 @@
 #include "items/base/reading_judgement.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
+#include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_trad_nsft_v5_rules.h"
 #include "platform/checked_calls.h"
@@ -20,6 +22,7 @@ constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV5Class::";
 constexpr uint32_t kRatLte = 6;
 constexpr uint32_t kTxPath = 0, kRxMainPath = 1, kRxDiversityPath = 2;
 constexpr int8_t kOffsetSelector = -1;
+constexpr size_t kMaxMeasuredBandwidths = 6;
 // The band-information generation from which a phone lists its routes the V7 way.
 constexpr uint8_t kFirstV7RouteGeneration = 5;
 constexpr unsigned int kMixRxV5StartTimeoutMs = 10000;
@@ -49,6 +52,12 @@ void CLteNsftV5Class::ParseNsftConfig() {
         ParseTrxCaInfo();
         parsingCases = true;
         CLteNsftClass::ParseNsftConfig();
+        // This generation measures up to six bandwidths of the list; the base keeps three.
+        Compatibility().ParseMeasurementBandwidth(lte_nsft_rows::kCommonSection, true, true,
+                                                  m_common.txMeasurementBandwidths, true);
+        if (m_common.txMeasurementBandwidths.size() > kMaxMeasuredBandwidths) {
+            m_common.txMeasurementBandwidths.resize(kMaxMeasuredBandwidths);
+        }
         ReadListKeys();
     } catch (const CQuorErrorStatus&) {
         throw;

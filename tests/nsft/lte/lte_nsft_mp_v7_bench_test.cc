@@ -1114,6 +1114,43 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
     }
 }
 
+// Four Tx bandwidths (5, 10, 15 and 20 MHz: codes 2 to 5), each measured and judged: every Tx
+// route of cases 1 and 2 has its result at each, at the truth above 5 MHz.
+TEST_F(LteNsftMpV7Bench, EveryTxBandwidthOfTheListUpToSixIsMeasured) {
+    UseCfgWith("LTE NSFT Common Settings", "TX Measurement Bandwidth(MHz)=5,10,15,20\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    for (const int rbs : {25, 50, 75, 100}) {
+        EXPECT_EQ(LinesWith("<<<<< Bandwidth(RB): " + std::to_string(rbs) + " Test TX/RX >>>>>"),
+                  1u)
+            << rbs;
+    }
+    for (const uint16_t testCase : {1, 2}) {
+        std::map<int, size_t> routesByCode;
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            if (r.testCaseIndex != testCase) {
+                continue;
+            }
+            routesByCode[r.txBandwidth] += r.routeCount;
+            // At 5 MHz the phone backs its twelve RBs off by its MPR; the check judges them
+            // around that (the run passes).
+            for (size_t i = 0; i < r.routeCount && r.txBandwidth != 2; ++i) {
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(r.blocks[i].powerDbm[s],
+                                ExpectedV7TxDbm(r.routes[i].route, kTxPowersDbm[s]), 0.02)
+                        << "route " << r.routes[i].route << " code " << int{r.txBandwidth};
+                }
+            }
+        }
+        // Case 1: band 1's twelve Tx routes but 103 (outside its partial band); case 2: 111.
+        const size_t routes = testCase == 1 ? 11 : 1;
+        EXPECT_EQ(routesByCode,
+                  (std::map<int, size_t>{{2, routes}, {3, routes}, {4, routes}, {5, routes}}))
+            << "case " << testCase;
+    }
+}
+
 // The list plans have no sync-free Rx: the switch is refused with its line and the run measures
 // synchronised, Rx at the truth.
 TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
