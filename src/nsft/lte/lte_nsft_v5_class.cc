@@ -22,7 +22,6 @@ constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV5Class::";
 constexpr uint32_t kRatLte = 6;
 constexpr uint32_t kTxPath = 0, kRxMainPath = 1, kRxDiversityPath = 2;
 constexpr int8_t kOffsetSelector = -1;
-constexpr size_t kMaxMeasuredBandwidths = 6;
 // The band-information generation from which a phone lists its routes the V7 way.
 constexpr uint8_t kFirstV7RouteGeneration = 5;
 constexpr unsigned int kMixRxV5StartTimeoutMs = 10000;
@@ -52,12 +51,10 @@ void CLteNsftV5Class::ParseNsftConfig() {
         ParseTrxCaInfo();
         parsingCases = true;
         CLteNsftClass::ParseNsftConfig();
-        // This generation measures up to six bandwidths of the list; the base keeps three.
+        // This generation measures every bandwidth of the list (the agent reads up to six);
+        // the base keeps three.
         Compatibility().ParseMeasurementBandwidth(lte_nsft_rows::kCommonSection, true, true,
                                                   m_common.txMeasurementBandwidths, true);
-        if (m_common.txMeasurementBandwidths.size() > kMaxMeasuredBandwidths) {
-            m_common.txMeasurementBandwidths.resize(kMaxMeasuredBandwidths);
-        }
         ReadListKeys();
     } catch (const CQuorErrorStatus&) {
         throw;
