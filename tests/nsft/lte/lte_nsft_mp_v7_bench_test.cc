@@ -1149,6 +1149,8 @@ TEST_F(LteNsftMpV7Bench, EveryTxBandwidthOfTheListUpToSixIsMeasured) {
                   (std::map<int, size_t>{{2, routes}, {3, routes}, {4, routes}, {5, routes}}))
             << "case " << testCase;
     }
+    // Each is judged: twelve routes, two steps, four bandwidths.
+    EXPECT_EQ(Rows("TxPower"), 12u * 2 * 4);
 }
 
 // The list plans have no sync-free Rx: the switch is refused with its line and the run measures
