@@ -5,14 +5,14 @@
 namespace QUORCalibrationLibrary {
 
 bool JudgeLteNsftMpV5Rx(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus& status,
-                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth,
-                        int logType) {
+                        std::vector<LteNsftV5MultiPortTestCase>& cases,
+                        const std::vector<uint8_t>& bandwidths, int logType) {
     CLteNsftDelegator delegator(owner, handleId);
     delegator.SetErrorStatus(&status);
     delegator.SetLogType(logType);
     LteNsftRxCheckCriteria criteria;
     delegator.ParseRxCheckCriteria(criteria);
-    return delegator.StartRxCheck(cases, criteria, {bandwidth});
+    return delegator.StartRxCheck(cases, criteria, bandwidths);
 }
 
 }  // namespace QUORCalibrationLibrary

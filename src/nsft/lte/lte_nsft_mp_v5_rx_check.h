@@ -1,6 +1,6 @@
 #pragma once
 // The Rx check of the multi-port V5 LTE tests: the delegator's multi-port form over their
-// test-case records, at one Rx bandwidth, with the criteria of the run's CFG. Apart from the
+// test-case records, at each Rx bandwidth given, with the criteria of the run's CFG. Apart from the
 // item so that the item's own settings and the delegator's stay in their own files.
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace QUORCalibrationLibrary {
 // `logType`: 3 the report files and the caller's callback, 0 the log only), and each route
 // report's marks say which of its steps were judged and which failed.
 bool JudgeLteNsftMpV5Rx(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus& status,
-                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth,
-                        int logType = 3);
+                        std::vector<LteNsftV5MultiPortTestCase>& cases,
+                        const std::vector<uint8_t>& bandwidths, int logType = 3);
 
 }  // namespace QUORCalibrationLibrary

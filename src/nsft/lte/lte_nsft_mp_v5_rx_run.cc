@@ -47,13 +47,21 @@ size_t LteNsftMpV5RxRun::CaseIndexOf(const LteNsftBaseTestCase& tc) const {
     return cases.size();
 }
 
-LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RecordOf(size_t caseIndex, uint16_t route) {
+std::vector<uint8_t> LteNsftMpV5RxRun::RxBandwidths() const {
+    if (m_bandwidths.empty()) {
+        return {m_item.m_common.rxMeasurementBandwidth};
+    }
+    return m_bandwidths;
+}
+
+LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RecordOf(size_t caseIndex, uint16_t route,
+                                                   uint8_t bandwidth) {
     if (m_records.size() < m_item.m_testCases.size()) {
         m_records.resize(m_item.m_testCases.size());
     }
     std::vector<LteNsftV5RxRouteReport>& records = m_records.at(caseIndex);
     for (LteNsftV5RxRouteReport& r : records) {
-        if (r.rxRoute == route && r.bandwidth == m_item.m_common.rxMeasurementBandwidth) {
+        if (r.rxRoute == route && r.bandwidth == bandwidth) {
             return r;
         }
     }
@@ -63,13 +71,18 @@ LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RecordOf(size_t caseIndex, uint16_t ro
 
 LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RouteRecord(const LteNsftBaseTestCase& tc,
                                                       uint16_t route) {
+    return RouteRecord(tc, route, m_item.m_common.rxMeasurementBandwidth);
+}
+
+LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RouteRecord(const LteNsftBaseTestCase& tc, uint16_t route,
+                                                      uint8_t bandwidth) {
     const size_t index = CaseIndexOf(tc);
     if (index >= m_item.m_testCases.size()) {
         Fail(3000, ErrorDetailIndexOutOfRange("test case"), "FillInRxListModeResults");
     }
-    LteNsftV5RxRouteReport& record = RecordOf(index, route);
+    LteNsftV5RxRouteReport& record = RecordOf(index, route, bandwidth);
     if (record.stepReports.empty()) {
-        record.bandwidth = m_item.m_common.rxMeasurementBandwidth;
+        record.bandwidth = bandwidth;
         record.rxRoute = route;
         record.carkits = {m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxm),
                           m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxd)};
@@ -99,7 +112,7 @@ void LteNsftMpV5RxRun::ByRouteAndCarkit(const LteNsftBaseTestCase& tc, uint16_t 
     if (index >= m_item.m_testCases.size()) {
         Fail(3000, ErrorDetailIndexOutOfRange("test case"), "RxTestByRouteAndCarkit");
     }
-    LteNsftV5RxRouteReport& record = RecordOf(index, route);
+    LteNsftV5RxRouteReport& record = RecordOf(index, route, m_item.m_common.rxMeasurementBandwidth);
     record.bandwidth = m_item.m_common.rxMeasurementBandwidth;
     record.rxRoute = route;
     record.carkits = {m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxm),
@@ -217,7 +230,7 @@ bool LteNsftMpV5RxRun::Check(int logType) {
         list.push_back(c);
     }
     const bool passed = JudgeLteNsftMpV5Rx(m_item.m_owner, m_item.m_handleId, m_item.m_errorStatus,
-                                           list, m_item.m_common.rxMeasurementBandwidth, logType);
+                                           list, RxBandwidths(), logType);
     // The records keep the check's marks: which steps were judged and which failed.
     for (size_t i = 0; i < list.size() && i < m_records.size(); ++i) {
         for (size_t r = 0; r < list[i].rxRouteReports.size() && r < m_records[i].size(); ++r) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_delegator_v5_records.h"
@@ -37,6 +38,10 @@ class LteNsftMpV5RxRun {
         m_broadcastDisabled = broadcastDisabled;
     }
     bool MergedRxSupported() const { return m_mergedRxSupported; }
+    // The Rx bandwidth codes the records are kept and judged at; none set: the item's one Rx
+    // measurement bandwidth.
+    void SetRxBandwidths(std::vector<uint8_t> codes) { m_bandwidths = std::move(codes); }
+    std::vector<uint8_t> RxBandwidths() const;
     bool BroadcastDisabled() const { return m_broadcastDisabled; }
 
     // The route's record (reset to five steps), then the merged run when the instrument can
@@ -64,10 +69,13 @@ class LteNsftMpV5RxRun {
     // The route's record at the Rx bandwidth, made with five empty steps when there is none:
     // plans that measure one route of a test case on its two paths fill one record.
     LteNsftV5RxRouteReport& RouteRecord(const LteNsftBaseTestCase& testCase, uint16_t route);
+    // The same at the Rx bandwidth code given: each bandwidth keeps a record of its own.
+    LteNsftV5RxRouteReport& RouteRecord(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                        uint8_t bandwidth);
 
   private:
     std::string Qualified(const char* method) const;
-    LteNsftV5RxRouteReport& RecordOf(size_t caseIndex, uint16_t route);
+    LteNsftV5RxRouteReport& RecordOf(size_t caseIndex, uint16_t route, uint8_t bandwidth);
     size_t CaseIndexOf(const LteNsftBaseTestCase& testCase) const;
     uint32_t CheckedRxSteps(const LteNsftBaseTestCase& testCase, uint16_t route);
     // Step i of every step of the route, the paths of `mask`.
@@ -79,6 +87,7 @@ class LteNsftMpV5RxRun {
     std::vector<std::vector<LteNsftV5RxRouteReport>> m_records;
     bool m_mergedRxSupported = false;
     bool m_broadcastDisabled = false;
+    std::vector<uint8_t> m_bandwidths;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -88,6 +88,12 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
             }
         }
         CheckListModeSupportPowerStep();
+        // Each Rx bandwidth is measured and judged on its own, up to six of them.
+        std::vector<uint8_t> rxBandwidths;
+        Compatibility().ParseMeasurementBandwidth(lte_nsft_rows::kCommonSection, false, true,
+                                                  rxBandwidths);
+        m_rxBandwidths = FirstSix(rxBandwidths);
+        m_rx.SetRxBandwidths(m_rxBandwidths);
         const LteNsftV7RouteSwitchTimes times =
             SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
         m_fddRouteSwitchTimeMs = times.fddMs;
@@ -286,7 +292,18 @@ uint8_t CLteNsftV7MultiPortClass::PhaseBandwidthCode(size_t b) const {
     if (m_testState == kLteNsftMpV7StateTx || m_broadcast) {
         return m_common.txMeasurementBandwidths.at(b);
     }
-    return m_common.rxMeasurementBandwidth;
+    return m_rxBandwidths.at(b);
+}
+
+std::vector<uint8_t> CLteNsftV7MultiPortClass::FirstSix(const std::vector<uint8_t>& codes) {
+    return std::vector<uint8_t>(
+        codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(codes.size(), kLteNsftMpV7Bandwidths)));
+}
+
+bool CLteNsftV7MultiPortClass::RxMeasuredWithTx(uint8_t code) const {
+    const std::vector<uint8_t> tx = FirstSix(m_common.txMeasurementBandwidths);
+    return std::find(tx.begin(), tx.end(), code) != tx.end();
 }
 
 void CLteNsftV7MultiPortClass::StartTest() {
@@ -300,8 +317,8 @@ void CLteNsftV7MultiPortClass::StartTest() {
     m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
-    const std::vector<uint8_t> rxBandwidths = {m_common.rxMeasurementBandwidth};
-    m_rxWithTx = LteNsftMpV7BandwidthsContained(m_common.txMeasurementBandwidths, rxBandwidths);
+    m_rxWithTx =
+        LteNsftMpV7BandwidthsContained(FirstSix(m_common.txMeasurementBandwidths), m_rxBandwidths);
     if (m_broadcast && !m_rxWithTx) {
         LogWarning(m_handleId, "Disable broadcast due to tx/ rx bandwidth difference.");
         m_broadcast = false;
@@ -316,10 +333,9 @@ void CLteNsftV7MultiPortClass::StartTest() {
     if (m_broadcast) {
         for (size_t b = 0; b < txCount; ++b) {
             Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test TX/RX >>>>>", rb(b));
-            // Each band's Rx routes ride once on the plans of the Rx bandwidth.
-            const bool rxHere = m_common.txMeasurementBandwidths[b] == rxBandwidths.front();
+            // Each band's Rx routes ride once on the plans of each bandwidth.
             for (const LteNsftBaseTestCase& tc : m_testCases) {
-                m_broadcastPending[tc.bandNumber] = rxHere;
+                m_broadcastPending[tc.bandNumber] = true;
             }
             TrxTestByBandWidth(b);
         }
@@ -329,13 +345,19 @@ void CLteNsftV7MultiPortClass::StartTest() {
             TrxTestByBandWidth(b);
         }
         if (m_owner->GetStartConfig().LTE_NSFT_RX() != 0) {
-            const int rxRb = static_cast<int>(LteBandwidthIndexToRbCount(rxBandwidths.front()));
+            const auto rxRb = [this](size_t b) {
+                return static_cast<int>(LteBandwidthIndexToRbCount(m_rxBandwidths[b]));
+            };
             m_testState = kLteNsftMpV7StateRxm;
-            Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test RX >>>>>", rxRb);
-            TrxTestByBandWidth(0);
+            for (size_t b = 0; b < m_rxBandwidths.size(); ++b) {
+                Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test RX >>>>>", rxRb(b));
+                TrxTestByBandWidth(b);
+            }
             m_testState = kLteNsftMpV7StateRxd;
-            Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test RXD >>>>>", rxRb);
-            TrxTestByBandWidth(0);
+            for (size_t b = 0; b < m_rxBandwidths.size(); ++b) {
+                Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test RXD >>>>>", rxRb(b));
+                TrxTestByBandWidth(b);
+            }
         }
     }
     StopListMode();
@@ -464,15 +486,14 @@ std::vector<uint16_t> CLteNsftV7MultiPortClass::PhaseRxRoutes(uint16_t band) con
         return {};
     }
     if (m_testState == kLteNsftMpV7StateTx) {
-        // The Rx main paths that share the Tx car kit's port go with the Tx routes, in the
-        // plans of the Rx bandwidth.
-        return m_phaseCode == m_common.rxMeasurementBandwidth
-                   ? RoutesOn(band, kLteNsftMpPathRxm, m_current.tx)
-                   : std::vector<uint16_t>{};
+        // The Rx main paths that share the Tx car kit's port go with the Tx routes.
+        return RoutesOn(band, kLteNsftMpPathRxm, m_current.tx);
     }
     if (m_testState == kLteNsftMpV7StateRxm) {
-        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0.
-        return !m_rxWithTx || RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()
+        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0 at
+        // this bandwidth when it is a Tx one too; otherwise they are heard here, or never.
+        return !RxMeasuredWithTx(m_phaseCode) ||
+                       RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()
                    ? RoutesOn(band, kLteNsftMpPathRxm, m_current.rx)
                    : std::vector<uint16_t>{};
     }
@@ -516,7 +537,8 @@ bool CLteNsftV7MultiPortClass::IsTestCaseTestableOnCarkit(const LteNsftBaseTestC
             return FindRxmSyncRoute(tc.bandNumber, sync);
         case kLteNsftMpV7StateRxm:
             if (RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, m_current.rx).empty() ||
-                (m_rxWithTx && !RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.rx).empty())) {
+                (RxMeasuredWithTx(m_phaseCode) &&
+                 !RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.rx).empty())) {
                 return false;
             }
             return FindTxSyncRoute(tc.bandNumber, sync);
@@ -986,7 +1008,7 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
             const LteNsftTrxRouteBlock& entry = block.routes[r];
             const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
             const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
-            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route);
+            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route, code);
             // The phone's count is a byte; a route entry holds five power steps.
             const size_t count = std::min<size_t>(entry.stepCount, steps);
             for (size_t i = 0; i < count; ++i) {
@@ -1261,15 +1283,19 @@ void CLteNsftV7MultiPortClass::StartTRxTradTest() {
         return found;
     };
     std::vector<LteNsftTestCase> list;
-    // The downlink-only test cases, once for each Rx bandwidth they are measured at.
-    const std::vector<uint8_t> rxBandwidths = {m_common.rxMeasurementBandwidth};
-    for (size_t b = 0; b < rxBandwidths.size() && b < kLteNsftMpV7Bandwidths; ++b) {
-        TesterPresettngSyncTest(rxBandwidths[b]);
+    // The downlink-only test cases that an Rx bandwidth measures. Each is listed once: the
+    // step-mode test measures a case at every Rx bandwidth, so a copy per bandwidth would
+    // measure it again and again.
+    std::vector<uint16_t> rxOnly;
+    for (size_t b = 0; b < m_rxBandwidths.size(); ++b) {
+        TesterPresettngSyncTest(m_rxBandwidths[b]);
         for (const LteNsftBaseTestCase& tc : m_testCases) {
             m_owner->CheckIfUserTerminate();
-            if (!IsRxOnlyBand(tc.bandIndex) || !TestsBandwidthCode(tc, rxBandwidths[b])) {
+            if (!IsRxOnlyBand(tc.bandIndex) || !TestsBandwidthCode(tc, m_rxBandwidths[b]) ||
+                std::find(rxOnly.begin(), rxOnly.end(), tc.number) != rxOnly.end()) {
                 continue;
             }
+            rxOnly.push_back(tc.number);
             for (const LteNsftTestCase* c : segmentsOf(tc.number)) {
                 list.push_back(*c);
             }
@@ -1347,7 +1373,8 @@ void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& 
             continue;
         }
         for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
-            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(*tc, report.rxRoute);
+            LteNsftV5RxRouteReport& record =
+                m_rx.RouteRecord(*tc, report.rxRoute, report.bandwidth);
             if (!report.carkits.empty()) {
                 record.carkits = report.carkits;
             }
@@ -1581,14 +1608,15 @@ std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::Pu
     for (const LteNsftTestCase& c : retry) {
         const LteNsftBaseTestCase& tc = TestCaseOf(c.testCaseIndex);
         for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
-            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, report.rxRoute);
+            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, report.rxRoute, report.bandwidth);
             for (const LteNsftRxStepReport& step : report.stepReports) {
                 const size_t p = step.powerStep;
                 if (p >= record.stepReports.size() || p >= record.failedSteps.size() ||
                     !record.failedSteps[p]) {
                     continue;
                 }
-                replaced.push_back({tc.number, report.rxRoute, p, record.stepReports[p]});
+                replaced.push_back(
+                    {tc.number, report.rxRoute, report.bandwidth, p, record.stepReports[p]});
                 record.stepReports[p] = CarkitRxStep(tc, report.rxRoute, step);
             }
         }
@@ -1599,7 +1627,8 @@ std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::Pu
 void CLteNsftV7MultiPortClass::KeepFirstRxReadingsOfFailedSteps(
     const std::vector<RxStepBackup>& replaced) {
     for (const RxStepBackup& b : replaced) {
-        LteNsftV5RxRouteReport& record = m_rx.RouteRecord(TestCaseOf(b.testCase), b.route);
+        LteNsftV5RxRouteReport& record =
+            m_rx.RouteRecord(TestCaseOf(b.testCase), b.route, b.bandwidth);
         if (b.step < record.failedSteps.size() && record.failedSteps[b.step]) {
             record.stepReports[b.step] = b.first;
         }

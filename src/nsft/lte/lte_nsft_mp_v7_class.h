@@ -162,6 +162,7 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     struct RxStepBackup {
         uint16_t testCase = 0;
         uint16_t route = 0;
+        uint8_t bandwidth = 0;
         size_t step = 0;
         LteNsftV5RxStepReport first;
     };
@@ -173,6 +174,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // car kit; the band's whole Rx table for `kAnyCarkit`.
     std::vector<uint16_t> RoutesOn(uint16_t band, uint8_t path, uint8_t carkit) const;
     uint8_t PhaseBandwidthCode(size_t bandwidthIndex) const;
+    // The first six bandwidth codes of a measured list.
+    static std::vector<uint8_t> FirstSix(const std::vector<uint8_t>& codes);
+    // Whether the Tx phase ran plans at this code, hearing the Rx main paths of its car kits.
+    bool RxMeasuredWithTx(uint8_t code) const;
     // The current case's routes in this phase and car kit, from their first.
     void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
     // The Rx routes this phase lists for the band on its car kit without broadcast, whatever the
@@ -211,8 +216,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
     uint32_t m_testState = kLteNsftMpV7StateTx;
     bool m_broadcast = false;
-    // The Rx bandwidth is one of the Tx ones: phase 0 may measure Rx beside Tx.
+    // Every Rx bandwidth is one of the Tx ones: broadcast may measure Rx beside Tx.
     bool m_rxWithTx = false;
+    // The Rx measured bandwidths (codes), at most six.
+    std::vector<uint8_t> m_rxBandwidths;
     // The bandwidth code of the plans of the current phase.
     uint8_t m_phaseCode = 0;
     uint8_t m_fddRouteSwitchTimeMs = 10;

@@ -138,8 +138,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     // that does not hear the case's downlink (its entry keeps route and step count, nothing is
     // sent for it), and the route's readings once its steps are measured.
     virtual size_t RxTraditionalRouteLimit() const { return kLteCompensationRoutes; }
-    // Whether a sync-free receiver test keeps the phone's RSSI per resource block (the V2 and
-    // V3 generations do; the later ones always take it over the bandwidth).
+    // Whether a sync-free receiver test keeps the phone's RSSI per resource block (the V2, V3
+    // and traditional V7 generations do; V5 always takes it over the bandwidth).
     virtual bool KeepsSyncFreeRssiPerResourceBlock() const { return true; }
     virtual bool IsRxRouteBypassed(const LteNsftBaseTestCase&, uint16_t) { return false; }
     virtual void RxRouteMeasured(const LteNsftBaseTestCase&, LteNsftTrxRouteBlock&) {}

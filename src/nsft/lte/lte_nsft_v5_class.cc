@@ -8,6 +8,8 @@
 #include "items/base/reading_judgement.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
+#include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_trad_nsft_v5_rules.h"
 #include "platform/checked_calls.h"
@@ -49,6 +51,10 @@ void CLteNsftV5Class::ParseNsftConfig() {
         ParseTrxCaInfo();
         parsingCases = true;
         CLteNsftClass::ParseNsftConfig();
+        // This generation measures every bandwidth of the list (the agent reads up to six);
+        // the base keeps three.
+        Compatibility().ParseMeasurementBandwidth(lte_nsft_rows::kCommonSection, true, true,
+                                                  m_common.txMeasurementBandwidths, true);
         ReadListKeys();
     } catch (const CQuorErrorStatus&) {
         throw;

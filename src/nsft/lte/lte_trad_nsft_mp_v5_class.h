@@ -25,7 +25,8 @@ class CLteTradNsftV5MultiPortClass : public CLteTradNsftV5Class {
     // The traditional V5 configuration and the broadcast setting.
     void ParseNsftConfig() override;
     // Each test case's Rx runs every route of its band itself: a route segment copied into a
-    // test case of its own would measure the same routes again.
+    // test case of its own would measure the same routes again, and its Tx result, which the
+    // check passes by, would put the check's walk out of step (3000 for a sound CFG).
     void ArrangeExtraTestcase(LteNsftBaseTestCase&) override {}
 
     // The car kits of every path the run's halves use, then the traditional Tx and Rx tests.

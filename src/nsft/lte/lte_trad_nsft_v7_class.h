@@ -61,6 +61,10 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     bool IsSeparateRxmRxdReport() const { return m_separateRxmRxdReport; }
     bool IsSyncFreeTx() const { return m_syncFreeTx; }
     bool IsSyncFreeRx() const { return m_syncFreeRx; }
+    // A run that is sync-free keeps the phone's RSSI per resource block; one that runs
+    // synchronised (also when the list-mode test hands it a case with the flag off) takes it over
+    // the bandwidth.
+    bool KeepsSyncFreeRssiPerResourceBlock() const override { return m_syncFreeRx; }
     bool IsTxReuse() const { return m_txReuse; }
     bool IsCarkitMode() const { return m_carkitMode; }
     NsftFeatureManager* GetNsftFeatureManager() { return m_featureManager.get(); }

@@ -124,12 +124,17 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
     }
     // Every Rx route of every case on both paths but 210, whose partial band leaves the
-    // downlink out; the level over the whole Rx bandwidth of `rbs` resource blocks.
+    // downlink out; the level over the whole Rx bandwidth of `rbs` resource blocks, the records
+    // of that bandwidth (the Tx phase may hear others beside it).
     // `measured`: whether each case was measured at all (a case left out has no record).
     void ExpectRxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb,
                             double rbs = kRbs,
                             const std::vector<bool>& measured = {true, true, true}) {
         ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+        // The bandwidth codes 0 (1.4 MHz) to 5 (20 MHz) by their resource blocks.
+        const std::map<double, uint8_t> codes = {{6, 0},  {15, 1}, {25, 2},
+                                                 {50, 3}, {75, 4}, {100, 5}};
+        ASSERT_EQ(codes.count(rbs), 1u);
         for (size_t c = 0; c < 3; ++c) {
             const BandRow& b = kBands[c];
             std::vector<uint16_t> expected;
@@ -138,7 +143,12 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
                     expected.push_back(route);
                 }
             }
-            const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+            std::vector<LteNsftV5RxRouteReport> records;
+            for (const LteNsftV5RxRouteReport& r : test.RxRouteRecords()[c]) {
+                if (r.bandwidth == codes.at(rbs)) {
+                    records.push_back(r);
+                }
+            }
             ASSERT_EQ(records.size(), expected.size()) << "case " << c + 1;
             for (size_t r = 0; r < records.size(); ++r) {
                 const LteNsftV5RxRouteReport& record = records[r];
@@ -1007,6 +1017,140 @@ TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
     EXPECT_EQ(LinesWith("Disable broadcast due to tx/ rx bandwidth difference."), 1u);
     // The Rx phases run their downlink at 5 MHz.
     ExpectRxIsTheTruth(test, 0.02, 25.0);
+}
+
+// The Rx records of each bandwidth the plans hear, with and without broadcast, heard at the
+// truth over that bandwidth's resource blocks; the check judges those of the Rx bandwidths.
+// Tx and Rx at 10 and 20 MHz: every Rx route of every case (the downlink-only one by the
+// step-mode test, which takes the case once) has a judged record at each, and without
+// broadcast each Rx phase runs once per Rx bandwidth. Tx at 10 and 20 MHz, Rx at 10: the Tx
+// phase hears its Rx routes at 20 MHz too (with broadcast every mixed route, without it the Rx
+// main paths on a Tx car kit: band 3's 221 beside 111 on car kit 2), records left unjudged.
+TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
+    struct Heard {
+        uint8_t code;
+        double rbs;
+        bool judged;
+        uint8_t mask;
+    };
+    const Heard k10{3, 50.0, true, 3}, k20{5, 100.0, true, 3}, k20Unjudged{5, 100.0, false, 3},
+        k20MainUnjudged{5, 100.0, false, 1};
+    struct Row {
+        const char* what;
+        const char* rx;
+        bool broadcast;
+        std::vector<std::vector<Heard>> perCase;
+        size_t stepModeReports;  // the step-mode test's Rx reports of route 229
+    };
+    const Row rows[] = {
+        {"Rx 10,20 broadcast", "10,20", true, {{k10, k20}, {k10, k20}, {k10, k20}}, 4},
+        {"Rx 10,20 no broadcast", "10,20", false, {{k10, k20}, {k10, k20}, {k10, k20}}, 8},
+        {"Rx 10 broadcast", "10", true, {{k10, k20Unjudged}, {k10, k20Unjudged}, {k10}}, 2},
+        {"Rx 10 no broadcast", "10", false, {{k10}, {k10, k20MainUnjudged}, {k10}}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string header = "[LTE NSFT Common Settings]\n";
+        cfg.insert(
+            cfg.find(header) + header.size(),
+            std::string("TX Measurement Bandwidth(MHz)=10,20\nRX Measurement Bandwidth(MHz)=") +
+                row.rx + "\n" + (row.broadcast ? "" : "Disable RX Port Broadcast=1\n"));
+        UseCfg(cfg);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(test.BroadcastOn(), row.broadcast);
+        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+        for (size_t c = 0; c < 3; ++c) {
+            const BandRow& b = kBands[c];
+            const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+            size_t expected = 0;
+            for (const Heard& heard : row.perCase[c]) {
+                for (uint16_t route : b.rxRoutes) {
+                    if (route == kRxOutsideRoute) {
+                        continue;
+                    }
+                    ++expected;
+                    SCOPED_TRACE("case " + std::to_string(c + 1) + " route " +
+                                 std::to_string(route) + " code " + std::to_string(heard.code));
+                    const auto same = [&](const LteNsftV5RxRouteReport& r) {
+                        return r.rxRoute == route && r.bandwidth == heard.code;
+                    };
+                    ASSERT_EQ(std::count_if(records.begin(), records.end(), same), 1);
+                    const LteNsftV5RxRouteReport& record =
+                        *std::find_if(records.begin(), records.end(), same);
+                    const double perRe = 10.0 * std::log10(12.0 * heard.rbs);
+                    for (size_t s = 0; s < 2; ++s) {
+                        const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                        EXPECT_EQ(step.checkAntennaMask, heard.mask) << s;
+                        const double main = ExpectedV7RxDbm(b.band, 0, kRxPowersDbm[s]);
+                        EXPECT_NEAR(step.rssiMain / 128.0, main, 0.02) << s;
+                        EXPECT_NEAR(step.rsrpMain / 128.0, main - perRe, 0.02) << s;
+                        if (heard.mask == 3) {
+                            const double div = ExpectedV7RxDbm(b.band, 1, kRxPowersDbm[s]);
+                            EXPECT_NEAR(step.rssiDiv / 128.0, div, 0.02) << s;
+                            EXPECT_NEAR(step.rsrpDiv / 128.0, div - perRe, 0.02) << s;
+                        }
+                    }
+                    EXPECT_EQ(record.judgedSteps, std::vector<bool>(2, heard.judged));
+                }
+            }
+            EXPECT_EQ(records.size(), expected) << "case " << c + 1;
+        }
+        // The step-mode test hears the downlink-only route 229 once per Rx bandwidth and step
+        // (and path, without broadcast).
+        EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), row.stepModeReports);
+        if (!row.broadcast && std::string(row.rx) == "10,20") {
+            for (const char* line :
+                 {"<<<<< Bandwidth(RB): 50 Test RX >>>>>", "<<<<< Bandwidth(RB): 100 Test RX >>>>>",
+                  "<<<<< Bandwidth(RB): 50 Test RXD >>>>>",
+                  "<<<<< Bandwidth(RB): 100 Test RXD >>>>>"}) {
+                EXPECT_EQ(LinesWith(line), 1u) << line;
+            }
+        }
+    }
+}
+
+// Four Tx bandwidths (5, 10, 15 and 20 MHz: codes 2 to 5), each measured and judged: every Tx
+// route of cases 1 and 2 has its result at each, at the truth above 5 MHz.
+TEST_F(LteNsftMpV7Bench, EveryTxBandwidthOfTheListUpToSixIsMeasured) {
+    UseCfgWith("LTE NSFT Common Settings", "TX Measurement Bandwidth(MHz)=5,10,15,20\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    for (const int rbs : {25, 50, 75, 100}) {
+        EXPECT_EQ(LinesWith("<<<<< Bandwidth(RB): " + std::to_string(rbs) + " Test TX/RX >>>>>"),
+                  1u)
+            << rbs;
+    }
+    for (const uint16_t testCase : {1, 2}) {
+        std::map<int, size_t> routesByCode;
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            if (r.testCaseIndex != testCase) {
+                continue;
+            }
+            routesByCode[r.txBandwidth] += r.routeCount;
+            // At 5 MHz the phone backs its twelve RBs off by its MPR; the check judges them
+            // around that (the run passes).
+            for (size_t i = 0; i < r.routeCount && r.txBandwidth != 2; ++i) {
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(r.blocks[i].powerDbm[s],
+                                ExpectedV7TxDbm(r.routes[i].route, kTxPowersDbm[s]), 0.02)
+                        << "route " << r.routes[i].route << " code " << int{r.txBandwidth};
+                }
+            }
+        }
+        // Case 1: band 1's twelve Tx routes but 103 (outside its partial band); case 2: 111.
+        const size_t routes = testCase == 1 ? 11 : 1;
+        EXPECT_EQ(routesByCode,
+                  (std::map<int, size_t>{{2, routes}, {3, routes}, {4, routes}, {5, routes}}))
+            << "case " << testCase;
+    }
+    // Each is judged: twelve routes, two steps, four bandwidths.
+    EXPECT_EQ(Rows("TxPower"), 12u * 2 * 4);
 }
 
 // The list plans have no sync-free Rx: the switch is refused with its line and the run measures

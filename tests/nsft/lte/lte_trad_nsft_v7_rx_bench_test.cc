@@ -194,6 +194,52 @@ uint32_t RxSfftWord(unsigned version) {
     return 1u | (version << 2) | byte(-86) << 8 | byte(-100) << 16 | byte(-60) << 24;
 }
 
+// A sync-free receiver run (the phone's capability and "Enable SyncFree Rx" both) keeps the
+// RSSI of its mixed steps per resource block as the phone reports it: 10 log10(50) below the
+// cell at 10 MHz; RSRP is the same either way. Either alone runs synchronised and takes the
+// RSSI over the whole bandwidth.
+TEST_F(LteTradNsftV7RxBenchTest, ASyncFreeRunKeepsTheMixedStepsRssiPerResourceBlock) {
+    constexpr size_t kSyncFreeItem = 52, kRxSfftVersionItem = 60;
+    const double perRbBelowDb = 10.0 * std::log10(static_cast<double>(kRbs));
+    const struct {
+        bool capable, asked;
+        double belowDb;
+    } cases[] = {{true, true, perRbBelowDb}, {true, false, 0.0}, {false, true, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.capable ? "capable" : "not capable") +
+                     (c.asked ? ", asked" : ", not asked"));
+        Fresh();
+        // The sensitivity steps a sync-free run takes first hear the main path: the diversity
+        // car kit (whose antenna hears nothing on this station) is bypassed.
+        SetRxCarkits(6, 7);
+        if (c.capable) {
+            SetCapability(kSyncFreeItem, quorsim::capability::Capable(1));
+            SetCapability(kRxSfftVersionItem, RxSfftWord(1));
+        }
+        UseCfg(RxCfg(
+            std::string(c.asked ? "Enable SyncFree Rx=1\n" : "") + "Force turn off RxUpdt=0\n",
+            "SFFT RX Downlink Sensitivity Power (dBm)=-86\n"
+            "[Bypass Setting]\nBypassCarkitNumber=7\n"));
+        CLteTradNsftV7Class test(handle_, id_);
+        ASSERT_EQ(Try(test), 0) << ErrorLines();
+        EXPECT_EQ(test.IsSyncFreeRx(), c.capable && c.asked);
+        std::vector<LteNsftRxStepReport> mixed;
+        for (const LteNsftRxStepReport& e : Report(test).stepReports) {
+            if (e.rxTestType == kLteRxBerAndRssi) {
+                mixed.push_back(e);
+            }
+        }
+        ASSERT_EQ(mixed.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            const LteNsftRxStepReport& e = mixed[k];
+            EXPECT_EQ(e.powerStep, k);
+            const double level = ExpectedDbm(kCellDbm[k], 0);
+            EXPECT_NEAR(e.rssiMain / 128.0, level - c.belowDb, 0.1) << k;
+            EXPECT_NEAR(e.rsrpMain / 128.0, level - 10.0 * std::log10(12.0 * kRbs), 0.1) << k;
+        }
+    }
+}
+
 // Step 2: with sync-free Rx the SNR strategy runs first, without a sync; its sensitivity
 // command is the phone's form: 16 bytes without Rx SFFT, 20 with it, 48 with four tones (the
 // form with per-tone figures when the phone reports them). The route's diversity car kit is
@@ -307,6 +353,32 @@ TEST_F(LteTradNsftV7RxBenchTest, ABypassedMainCarkitRunsTheRxdPassAndTheMoveCark
         EXPECT_EQ(e.checkAntennaMask, 3);
         EXPECT_NEAR(e.rssiMain / 128.0, ExpectedDbm(kCellDbm[k], 0), 0.1);
         EXPECT_NEAR(e.rssiDiv / 128.0, ExpectedDbm(kCellDbm[k], 0) + DiversityOffsetDb(), 0.1);
+    }
+}
+
+// On a car-kit station the "move" car kit 254 names no port of its own: the route's RXM pass is
+// passed over and its RXD pass alone opens car kit 7's port (27) and moves the main path's
+// readings, heard through car kit 7's cable (its 2.0 dB compensated exactly), into the
+// diversity figures.
+TEST_F(LteTradNsftV7RxBenchTest, OnACarkitStationTheMoveCarkitsRouteRunsItsRxdPassAlone) {
+    UseCarkitStation();
+    SetRxCarkits(254, 7);
+    UseCfg(RxCfg("Force turn off RxUpdt=0\nDisable RX Port Broadcast=1\n"));
+    CLteTradNsftV7Class test(handle_, id_, true);
+    ASSERT_EQ(Try(test), 0) << ErrorLines();
+    EXPECT_EQ(JournalCount(kMixRx), 1u);
+    const std::vector<quorsim::JournalEntry> opened = Entries({"VANTIX_LTE_OpenRxPort_r"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(FieldOf(opened[0].fields, "count"), 1u);
+    EXPECT_TRUE(quorsim::nsft::OpenLteRxPorts(Id()).empty());
+    const LteNsftRxRouteReport& report = Report(test);
+    ASSERT_EQ(report.stepReports.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const LteNsftRxStepReport& e = report.stepReports[k];
+        EXPECT_EQ(e.checkAntennaMask, 2) << k;
+        EXPECT_EQ(e.rssiMain, 0.0) << k;
+        EXPECT_NEAR(e.rssiDiv / 128.0, kCellDbm[k], 0.1) << k;
+        EXPECT_GE(e.berOkDiv + e.berNgDiv, 250u) << k;
     }
 }
 
