@@ -17,8 +17,9 @@ using K = ConfigKind;
 inline constexpr double kMaxI16Db = 1023.0;
 
 // clang-format off
+// Any number: the item refuses each one outside the route's DL range, naming the range.
 inline constexpr ConfigRow kDlFrequencies{
-    "", "DL Frequency(1KHz)", K::kIntegerList, "kHz", 0, 100000000, "0",
+    "", "DL Frequency(1KHz)", K::kIntegerList, "kHz", -2147483648.0, 2147483647.0, "0",
     "the DL frequencies of the route"};
 inline constexpr ConfigRow kTemperatureOffset{
     "", "Temperature Offset", K::kRealList, "dB", -kMaxI16Db, kMaxI16Db, "0,0,0,0,0,0,0,0",
