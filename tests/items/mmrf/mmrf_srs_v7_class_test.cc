@@ -482,6 +482,37 @@ TEST_F(MmrfSrsV7Test, TheFirstRoutesCompensationOutsideTheLimitsFailsTheCheck) {
     EXPECT_GE(LinesWith("is out of range (min: -2.50, max: 5.00)"), 1u);
 }
 
+// The value check takes both limits as valid: a bypassed carkit's value from the file at a
+// limit passes, one step (1/32 dB) past it fails.
+TEST_F(MmrfSrsV7Test, AStoredCompensationOnEitherLimitPassesTheCheck) {
+    const struct {
+        const char* value;
+        const char* limit;
+        bool passes;
+    } cases[] = {{"-2.5", "BAND1_LTE_SRS_compensation_min=-2.5", true},
+                 {"-2.53125", "BAND1_LTE_SRS_compensation_min=-2.5", false},
+                 {"4", "BAND1_LTE_SRS_compensation_max=4", true},
+                 {"4.03125", "BAND1_LTE_SRS_compensation_max=4", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string initial = kInitial;
+        const std::string row = "SRS_compensation_low_channel=0,0,0.5,";
+        initial.replace(initial.find(row), row.size(),
+                        std::string("SRS_compensation_low_channel=0,0,") + c.value + ",");
+        UseInitialValues(initial);
+        UseCfg(std::string(kCfg) + c.limit + "\n[Bypass Setting]\nBypassCarkitNumber=2\n");
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        const uint32_t result = Run(item);
+        if (c.passes) {
+            EXPECT_EQ(result, 0u) << status_.GetDetail();
+        } else {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(status_.GetCode(), 4000);
+            EXPECT_STREQ(status_.GetDetail(), "SRS Comp");
+        }
+    }
+}
+
 TEST_F(MmrfSrsV7Test, ABypassedDefaultCarkitComparesWithThePrfAndABypassedCarkitKeepsItsValue) {
     // Carkit 4 is band 3's default: its route's compensations are the Prf less the measured
     // power, and the default check sees 0.
