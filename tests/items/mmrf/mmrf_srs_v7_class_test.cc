@@ -702,6 +702,70 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
         1u);
 }
 
+// What each key's field holds is taken: a reference power up to 2047 dBm (x 32 in 16 bits), any
+// limit, a frequency of 20 GHz, a compensation of -1024 or 1023.96875 dB (x 32 in 16 bits). A
+// value past its field is refused naming it; a band that is no calibration band meets the
+// item's own line.
+TEST_F(MmrfSrsV7Test, EachKeyTakesWhatItsFieldHolds) {
+    struct Case {
+        const char* name;
+        const char* cfg;   // appended to the CFG
+        const char* from;  // replaced in the initial values
+        const char* to;
+        uint32_t code;
+        const char* detail;
+        const char* line = "";
+    };
+    const char* const low = "SRS_compensation_low_channel=0,0,0.5,";
+    const Case cases[] = {
+        {"Prf 2047", "BAND3_cid12_prf=2047\n", "", "", 0, ""},
+        {"Prf 2048", "BAND3_cid12_prf=2048\n", "", "", 1002,
+         "Section:[LTE SRS table], Keyword:BAND3_cid12_prf, value:2048"},
+        {"Prf -1", "BAND3_cid12_prf=-1\n", "", "", 1002,
+         "Section:[LTE SRS table], Keyword:BAND3_cid12_prf, value:-1"},
+        {"limits of any size",
+         "BAND1_LTE_SRS_compensation_max=2000\n"
+         "BAND1_LTE_SRS_compensation_min=-2000\n",
+         "", "", 0, ""},
+        {"band 0", "[EN SRS]\nLTE_BAND=0\n", "", "", 1002, "",
+         "SRS cal band(0) must also be specified in cfg [LTE Common] LTE_BAND = "},
+        {"a frequency of 20 GHz", "", "Frequency=1712000,1747500,0", "Frequency=20000000", 0, ""},
+        {"a negative frequency", "", "Frequency=1712000,1747500,0", "Frequency=-5", 2002,
+         "Section:[LTE BAND3 CID12 SRS], Keyword:Frequency, value:-5"},
+        {"compensations on the field's ends", "", low,
+         "SRS_compensation_low_channel=-1024,1023.96875,0.5,", 0, ""},
+        {"a compensation of 1024 dB", "", low, "SRS_compensation_low_channel=0,1024,0.5,", 2002,
+         "Section:[LTE BAND1 CID10 SRS], Keyword:SRS_compensation_low_channel, value:0,1024,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mmrf_testing::g_lines.clear();
+        UseCfg(std::string(kCfg) + c.cfg);
+        std::string initial = kInitial;
+        if (*c.from != '\0') {
+            const size_t at = initial.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            initial.replace(at, std::strlen(c.from), c.to);
+        }
+        UseInitialValues(initial);
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        uint32_t code = 0;
+        std::string detail;
+        try {
+            item.ParseCalibrationConfig();
+            item.PopulateInitialValues();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << detail;
+        if (*c.line != '\0') {
+            EXPECT_EQ(LinesWith(c.line), 1u);
+        }
+    }
+}
+
 // An NR route's carkits are compared with its default carkit from the phone's NR Tx carkit map,
 // as LTE's are: carkit 3 is the default here, so it stores no difference and carkit 0 stores
 // its offset from carkit 3.
