@@ -189,17 +189,17 @@ TEST_F(AgcBaseTest, APathLossLimitIsAnyNumber) {
     }
 }
 
-// The sample counts go to the phone as they are: samples per frame in 8 bits, frames in a
-// signed 16 bits (the W items' request); 0 is a count too, a count past its field is refused.
+// The sample counts go to the phone as they are: samples per frame in 8 bits, frames in 16
+// bits; 0 is a count too, a count past its field is refused.
 TEST_F(AgcBaseTest, TheSampleCountsTakeWhatTheirFieldsHold) {
     struct Case {
         const char* keys;
         bool taken;
     };
     const Case cases[] = {
-        {"M_PM=0\nN_PM=0\n", true},      {"M_PM=255\nN_PM=32767\n", true},
+        {"M_PM=0\nN_PM=0\n", true},      {"M_PM=255\nN_PM=65535\n", true},
         {"M_PM=256\nN_PM=5\n", false},   {"M_PM=-1\nN_PM=5\n", false},
-        {"M_PM=4\nN_PM=32768\n", false}, {"M_PM=4\nN_PM=-1\n", false},
+        {"M_PM=4\nN_PM=65536\n", false}, {"M_PM=4\nN_PM=-1\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

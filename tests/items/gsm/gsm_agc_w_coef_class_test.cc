@@ -371,6 +371,27 @@ TEST_F(WCoefTest, TheSamplesPerFrameAreTheLowByteOfTheCount) {
     }
 }
 
+// The W measurement sends its frames in a signed 16-bit field: 32767 is taken, 32768 refused.
+TEST_F(WCoefTest, TheFramesFillASignedSixteenBitField) {
+    for (const char* frames : {"32767", "32768"}) {
+        SCOPED_TRACE(frames);
+        Fresh();
+        UseWCfg("16", "GSM", 5, "0x1E",
+                std::string("[RX measurement samples]\nN_PM=") + frames + "\n");
+        CGsmAgcWCoefClass item(handle_, id_, true);
+        std::string detail;
+        try {
+            item.ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 1002);
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(detail, std::string(frames) == "32767"
+                              ? ""
+                              : "Section:[RX measurement samples], Keyword:N_PM, value:32768");
+    }
+}
+
 // The cell power and its gain from a set point within -200..100 dBm fill signed 16-bit
 // fields in 1/8 dB: -3995.875 and 3896 dBm fit, a step past either is refused.
 TEST_F(WCoefTest, ACellPowerIsTakenWhereverItAndItsGainFit) {

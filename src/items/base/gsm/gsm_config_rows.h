@@ -543,10 +543,14 @@ inline constexpr ConfigRow kCellPower{
     kGsmDownlinkPowerSection, "%s", K::kReal, "dBm", -3995.875, 3896, "",
     "the downlink cell power"};
 // Both counts go to the phone as they are; past its field a count would be cut short
-// (frames: the W items' signed 16 bits; samples per frame: 8 bits).
+// (frames: 16 bits; samples per frame: 8 bits).
 inline constexpr ConfigRow kRxMeasureSamples{
-    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxI16Count, "5",
+    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxU16Count, "5",
     "the power measurements of a step"};
+// The V5 and W items send the frames in a signed 16-bit field.
+inline constexpr ConfigRow kRxMeasureFramesSigned{
+    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxI16Count, "5",
+    "the power measurements of a step (signed 16 bits)"};
 inline constexpr ConfigRow kRxMeasureRounds{
     "RX measurement samples", "M_PM", K::kInteger, "", 0, 255, "4",
     "the measurement rounds of a step (8 bits)"};
@@ -788,8 +792,8 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kPedestalWantedLow, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac, &kFbDacC,
     &kSlopeSkewTarget[1], &kSlopeSkewTarget[2], &kSlopeSkewTarget[3], &kSlopeSkewTarget[4],
     &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower, &kRxMeasureSamples, &kRxMeasureRounds,
-    &kWSamplesPerFrame, &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss,
-    &kWRetryCount, &kWCellPower,
+    &kRxMeasureFramesSigned, &kWSamplesPerFrame, &kUseHighModeResult, &kBypassRxdCheck,
+    &kRxMaxArfcn, &kRxLoss, &kWRetryCount, &kWCellPower,
     &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn,
     &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope,
     &kAd6548PreCal, &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec,
