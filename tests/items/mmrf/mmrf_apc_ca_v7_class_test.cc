@@ -669,6 +669,8 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
         {"a DC-DC level fewer than the steps", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0V", 2002},
         {"a DC-DC level below 0.1V", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0V,0.0V", 2002},
         {"frequency outside the uplink", "=1712000,", "=1700000,", 2002},
+        {"a frequency of 200 GHz", "=1712000,", "=200000000,", 2002},
+        {"a negative frequency", "=1712000,", "=-5,", 2002},
         {"no frequency", "=1712000,", "=0,", 2002},
         {"no frequency at or above the centre", "=1712000,1747500,1783000", "=1712000,1713000",
          2002},
@@ -691,6 +693,8 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     }
     EXPECT_EQ(LinesWith("[LTE BAND3 BW0 TPC] Pa control dc2dc level value format is error"), 4u);
     EXPECT_EQ(LinesWith("TX frequency (1700000) is out of range (1710000, 1785000)"), 1u);
+    EXPECT_EQ(LinesWith("TX frequency (200000000) is out of range (1710000, 1785000)"), 1u);
+    EXPECT_EQ(LinesWith("TX frequency (-5) is out of range (1710000, 1785000)"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
 }
 
