@@ -221,6 +221,23 @@ TEST_F(CalDataHandlerBenchTest, ASaturatingPaOrARefusingStoreFailsTheCalibration
     EXPECT_EQ(FieldsOf(kSet).size(), 1u) << "no marker after the refused write";
 }
 
+// A unit whose blocks cannot be composed (three PA modes and two coupler losses) fails the
+// write with 3000 before anything reaches the phone: no record goes out without its blocks.
+TEST_F(CalDataHandlerBenchTest, AUnitWhoseBlocksCannotBeComposedFailsTheWriteBeforeAnyExchange) {
+    std::vector<uint32_t> frequencies;
+    for (uint32_t f = 0; f < 20; ++f) {
+        frequencies.push_back(1920000 + 3000 * f);
+    }
+    TxRoute(0, m_txCalIndex);
+    auto handler = MakeHandler(Routes());
+    CTxCalibrationDataUnit& unit = TxUnit(*handler, 0);
+    FillTx(&unit, frequencies);
+    unit.m_txCalTable[kTxSetResult].m_couplerLoss.resize(2);
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_TRUE(FieldsOf(kSet).empty());
+}
+
 // 150 Tx units of two blocks (916 bytes each) and 30 Rx units of three (3,348): no exchange
 // carries more than 61,440 bytes, a unit is never split, the marker closes the data, and the
 // units read back into fresh ones hold the tables the test gave.

@@ -296,6 +296,28 @@ TEST_F(TxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
     }
 }
 
+// An operator import of the dynamic-VCC form without a table-1 section count takes table 1 as
+// long as table 0: its DC-DC levels are read for every entry, as table 0's from the same texts.
+TEST_F(TxCalibrationDataFileTest, AnOperatorImportWithoutATableOneCountReadsTableOneAsTableZero) {
+    std::string text = kGolden;
+    const std::string count1 = "Pa section number table1=6\n";
+    text.replace(text.find(count1), count1.size(),
+                 "Pa section number table1=0\n"
+                 "Pa control dc2dc level table0=3.4V,3.4V,1.5V,1.2V,0.9V,0.9V\n"
+                 "Pa control dc2dc level table1=3.4V,3.4V,1.5V,1.2V,0.9V,0.9V\n");
+    auto file = File("operator.ini", text);
+    CTxCalibrationDataUnit unit = Unit(true);
+    unit.m_isApt2 = true;
+    ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x101, 104), 0)
+        << unit.m_status.GetStatusText();
+    const auto& levels = unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_NE(levels[0].dcdcLevel[0], levels[2].dcdcLevel[0]) << "3.4V and 1.5V are read";
+    for (size_t s = 0; s < levels.size(); ++s) {
+        EXPECT_EQ(levels[s].dcdcLevel[1], levels[s].dcdcLevel[0]) << "entry " << s;
+    }
+}
+
 // The header keys follow the table form and the phone's TPWO capability; a dummy route writes
 // nothing at all and still reports success.
 TEST_F(TxCalibrationDataFileTest, TheHeaderKeysFollowTheFormAndTheTpwoCapability) {

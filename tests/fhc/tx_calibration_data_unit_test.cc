@@ -97,6 +97,40 @@ TEST(TxEvaluation, FiguresTruncateTowardZeroOnTheBackedOffDifference) {
     EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_pa_level_handle[0].paGain, 806);  // 806.4
 }
 
+// The mid channel's rows print the temperature with the compensation of their own table: the
+// PA row (new gain 790, 24.6875 dB) the PA compensation, the coupler row (-54, -1.6875 dB) the
+// detector's.
+TEST(TxEvaluation, EachMidChannelRowPrintsItsOwnTemperatureCompensation) {
+    Sources sources;
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+    TxReport report = Report({{20.2, 640}});
+    report.pa_temp_comp[0][0] = 7;
+    report.pd_temp_comp[0][0] = -3;
+    testing_support::CapturedLog log;
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(report));
+    char pa[128];
+    char pd[128];
+    std::snprintf(pa, sizeof pa, "%54d,%28d", 25, 7);
+    std::snprintf(pd, sizeof pd, "%54d,%28d", 25, -3);
+    size_t rows = 0;
+    for (const auto& line : log.Lines()) {
+        const std::string& text = line.text;
+        const auto endsWith = [&](const char* tail) {
+            const std::string t(tail);
+            return text.size() >= t.size() &&
+                   text.compare(text.size() - t.size(), t.size(), t) == 0;
+        };
+        if (text.find("(24.68750),") != std::string::npos) {
+            EXPECT_TRUE(endsWith(pa)) << text;
+            ++rows;
+        } else if (text.find("(-1.68750),") != std::string::npos) {
+            EXPECT_TRUE(endsWith(pd)) << text;
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 2u);
+}
+
 // The dynamic-VCC form: table 0 from the mid channel's entry, table 1 from the report's last
 // entry (PaRef 700, Prf 20 dBm, back-off 0.5 dB, measured 19 dBm: 700 - 48 = 652); without
 // table-1 sections the report holds the calibrated frequencies only.

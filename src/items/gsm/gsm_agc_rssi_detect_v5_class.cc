@@ -39,7 +39,7 @@ void CGsmAgcRssiDetectV5Class::ParseCalibrationConfig() {
             const std::string band = reader.Raw(gsm_rows::kAfcBand, nullptr);
             m_band = static_cast<int32_t>(ConvertGsmBandNameToEnum(band.c_str()));
             m_arfcn = reader.Integer(gsm_rows::kAfcArfcn);
-            m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+            m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureFramesSigned));
             m_mPm = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
         });
 }

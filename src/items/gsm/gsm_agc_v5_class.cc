@@ -247,7 +247,7 @@ void CGsmAgcV5Class::ParseCalibrationConfig() {
         }
         m_bankText = ReadGsmBandMaskText(&cfg, m_errorStatus);
         Log(Id(), "Frequency Bank = %s", m_bankText.c_str());
-        m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+        m_nPm = static_cast<uint16_t>(reader.Integer(gsm_rows::kRxMeasureFramesSigned));
         m_mPm = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
         ReadLossLimits(cfg, kGsmRxPathMain);
         ReadLossLimits(cfg, kGsmRxPathDiversity);

@@ -190,8 +190,8 @@ void CGsmAgcWCoefClass::ParseCalibrationConfig() {
         m_retryCount = reader.Integer(gsm_rows::kWRetryCount);
         m_cellPower = reader.Real(gsm_rows::kWCellPower, "W_CELL_POWER", -35.0);
         m_cellPowerElna = reader.Real(gsm_rows::kWCellPower, "W_CELL_POWER_eLNA", -36.0);
-        m_samplesPerFrame = static_cast<uint8_t>(reader.Integer(gsm_rows::kRxMeasureRounds));
-        m_frames = static_cast<int16_t>(reader.Integer(gsm_rows::kRxMeasureSamples));
+        m_samplesPerFrame = static_cast<uint8_t>(reader.Integer(gsm_rows::kWSamplesPerFrame));
+        m_frames = static_cast<int16_t>(reader.Integer(gsm_rows::kRxMeasureFramesSigned));
         m_coefficients.dac1 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac1));
         m_coefficients.dac2 = static_cast<uint16_t>(reader.Integer(gsm_rows::kAfcDac2));
 

@@ -215,7 +215,8 @@ bool CMmrfAgcCaV7Class::ReadDlFrequencyFromFile(TIniFile& file, const std::strin
         if (value == 0) {
             break;
         }
-        const uint32_t frequency = static_cast<uint32_t>(value);  // the row keeps it positive
+        // A negative number read unsigned lies past every range.
+        const uint32_t frequency = static_cast<uint32_t>(value);
         if (frequency < range.lowKhz || frequency > range.highKhz) {
             LogError(id, "RX frequency (%d) is out of range (%d, %d)", value,
                      static_cast<int>(range.lowKhz), static_cast<int>(range.highKhz));

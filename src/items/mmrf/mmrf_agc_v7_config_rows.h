@@ -5,7 +5,8 @@
 // The path-loss keys carry their gain mode in "%s": "hpm G0,g1" for a type-1 key, "0 partial
 // on loss for hpm G0,g1" or "1 gbg loss for lpm G2,g0,g1" behind "RX srx path".
 //
-// dB values kept in 1/32 dB in a signed 16-bit field lie within +-1023 dB.
+// dB values kept in 1/32 dB in a signed 16-bit field lie within -1024..1023.96875 dB: past
+// them a value would wrap.
 
 #include "foundation/config/config_rows.h"
 
@@ -14,20 +15,22 @@ namespace agc_v7_rows {
 
 using K = ConfigKind;
 
-inline constexpr double kMaxI16Db = 1023.0;
+inline constexpr double kMinI16Db = -1024.0;
+inline constexpr double kMaxI16Db = 32767.0 / 32;
 
 // clang-format off
+// Any number: the item refuses each one outside the route's DL range, naming the range.
 inline constexpr ConfigRow kDlFrequencies{
-    "", "DL Frequency(1KHz)", K::kIntegerList, "kHz", 0, 100000000, "0",
+    "", "DL Frequency(1KHz)", K::kIntegerList, "kHz", -2147483648.0, 2147483647.0, "0",
     "the DL frequencies of the route"};
 inline constexpr ConfigRow kTemperatureOffset{
-    "", "Temperature Offset", K::kRealList, "dB", -kMaxI16Db, kMaxI16Db, "0,0,0,0,0,0,0,0",
+    "", "Temperature Offset", K::kRealList, "dB", kMinI16Db, kMaxI16Db, "0,0,0,0,0,0,0,0",
     "the route's temperature offsets"};
 inline constexpr ConfigRow kType1Loss{
-    "", "RX loss %s", K::kRealList, "dB", -kMaxI16Db, kMaxI16Db, "0",
+    "", "RX loss %s", K::kRealList, "dB", kMinI16Db, kMaxI16Db, "0",
     "the type-1 path loss of a gain mode per DL frequency"};
 inline constexpr ConfigRow kType2Loss{
-    "", "RX srx path%s", K::kRealList, "dB", -kMaxI16Db, kMaxI16Db, "0",
+    "", "RX srx path%s", K::kRealList, "dB", kMinI16Db, kMaxI16Db, "0",
     "the type-2 partial-on or GBG path loss of a path and gain mode per DL frequency"};
 // clang-format on
 

@@ -839,7 +839,7 @@ bool CMmrfApcCaV7Class::ReadFromFile(TIniFile& file, const TxTpcSettingRouteInfo
     setting->route = info.route;
     setting->bandwidthIndex = bandwidthIndex;
     // A route the run does not calibrate keeps what the file holds for every key the dump
-    // writes.
+    // writes (mends zeros written over its sub-band compensations).
     const bool kept = !calibrating || HasTxRoute(info.route);
     TxTpcFileContext context;
     context.handleId = id;

@@ -104,7 +104,8 @@ bool ReadUlFrequencyFromFile(TIniFile& file, const std::string& section,
         if (value == 0) {
             break;
         }
-        const uint32_t frequency = static_cast<uint32_t>(value);  // the row keeps it positive
+        // A negative number read unsigned lies past every range.
+        const uint32_t frequency = static_cast<uint32_t>(value);
         if (frequency < context.uplink.lowKhz || frequency > context.uplink.highKhz) {
             LogError(context.handleId, "TX frequency (%d) is out of range (%d, %d)", value,
                      static_cast<int>(context.uplink.lowKhz),

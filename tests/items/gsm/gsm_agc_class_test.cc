@@ -189,17 +189,17 @@ TEST_F(AgcBaseTest, APathLossLimitIsAnyNumber) {
     }
 }
 
-// The sample counts go to the phone as they are: samples per frame in 8 bits, frames in a
-// signed 16 bits (the W items' request); 0 is a count too, a count past its field is refused.
+// The sample counts go to the phone as they are: samples per frame in 8 bits, frames in 16
+// bits; 0 is a count too, a count past its field is refused.
 TEST_F(AgcBaseTest, TheSampleCountsTakeWhatTheirFieldsHold) {
     struct Case {
         const char* keys;
         bool taken;
     };
     const Case cases[] = {
-        {"M_PM=0\nN_PM=0\n", true},      {"M_PM=255\nN_PM=32767\n", true},
+        {"M_PM=0\nN_PM=0\n", true},      {"M_PM=255\nN_PM=65535\n", true},
         {"M_PM=256\nN_PM=5\n", false},   {"M_PM=-1\nN_PM=5\n", false},
-        {"M_PM=4\nN_PM=32768\n", false}, {"M_PM=4\nN_PM=-1\n", false},
+        {"M_PM=4\nN_PM=65536\n", false}, {"M_PM=4\nN_PM=-1\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -217,6 +217,70 @@ TEST_F(AgcBaseTest, TheSampleCountsTakeWhatTheirFieldsHold) {
                 << status.GetDetail();
         }
         EXPECT_EQ(taken, c.taken);
+    }
+}
+
+// A cell power goes to the phone as its gain from the set point in 1/8 dB, signed 16 bits; the
+// phone's set points lie within -200..100 dBm, so -3995.875 and 3896 dBm still fit every gain.
+TEST_F(AgcBaseTest, ACellPowerIsTakenWhereverEveryGainFromItFits) {
+    struct Case {
+        const char* value;
+        bool taken;
+        double dbm;
+    };
+    const Case cases[] = {
+        {"-3995.875", true, -3995.875}, {"3896", true, 3896.0},
+        {"-131", true, -131.0},         {"5", true, 5.0},
+        {"-3996", false, 0.0},          {"3896.5", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        DefineRecords();
+        UseCfg(std::string(kRunCfg) + "[Downlink power]\nCELL_POWER_2G_LNA_MIDDLE=" + c.value +
+               "\n");
+        CGsmAgcClass item(handle_, id_, true);
+        try {
+            item.ParseCalibrationConfig();
+            EXPECT_TRUE(c.taken);
+            EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900, kGsmLnaMiddle), c.dbm);
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_FALSE(c.taken);
+            EXPECT_EQ(status.GetCode(), 1002);
+            EXPECT_EQ(std::string(status.GetDetail()),
+                      std::string("Section:[Downlink power], Keyword:CELL_POWER_2G_LNA_MIDDLE, "
+                                  "value:") +
+                          c.value);
+        }
+    }
+}
+
+// A channel of the table is any signed 16-bit number (the file gets it back as one); only -1
+// ends the band's list.
+TEST_F(AgcBaseTest, AMaxArfcnIsAnySignedSixteenBitChannel) {
+    DefineRecords();
+    UseIni("[GSM850 Sub band, RX loss]\nMax ARFCN=1024,32767,-2,-32768,-1\n");
+    CGsmAgcClass item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 0), 1024);
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 1), 32767);
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 2), 0xFFFE);
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 3), 0x8000);
+    EXPECT_EQ(item.GetMaxArfcn(kGsmBand850, 4), kGsmAgcEndOfBand);
+
+    DefineRecords();
+    UseIni("[GSM850 Sub band, RX loss]\nMax ARFCN=128,32768,-1\n");
+    CGsmAgcClass refused(handle_, id_, true);
+    refused.ParseCalibrationConfig();
+    try {
+        refused.PopulateInitialValues();
+        ADD_FAILURE() << "a channel past 16 bits was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 2002);
+        EXPECT_EQ(std::string(status.GetDetail())
+                      .rfind("Section:[GSM850 Sub band, RX loss], Keyword:Max ARFCN, value:", 0),
+                  0u)
+            << status.GetDetail();
     }
 }
 

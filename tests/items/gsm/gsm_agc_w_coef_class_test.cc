@@ -347,6 +347,76 @@ TEST_F(WCoefTest, CapabilityGateAndCellPowerFromTheElnaWords) {
     }
 }
 
+// The W measurement sends the low byte of M_PM as its samples per frame, whatever the number.
+TEST_F(WCoefTest, TheSamplesPerFrameAreTheLowByteOfTheCount) {
+    const struct {
+        const char* count;
+        const char* sent;
+    } cases[] = {{"4", "4"}, {"260", "4"}, {"-1", "255"}, {"65791", "255"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        Fresh();
+        UseWCfg("4", "DCS", 5, "0x4",
+                std::string("[RX measurement samples]\nM_PM=") + c.count + "\nN_PM=5\n");
+        CGsmAgcWCoefClass item(handle_, id_, true);
+        ASSERT_EQ(item.RunCalibration(), 0u);
+        const auto lines = LinesWith(" Target < PM : ARFCN = 40 sample per frame = ");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.front().find(std::string("sample per frame = ") + c.sent + " gain"),
+                  std::string::npos)
+            << lines.front();
+    }
+}
+
+// The W measurement sends its frames in a signed 16-bit field: 32767 is taken, 32768 refused.
+TEST_F(WCoefTest, TheFramesFillASignedSixteenBitField) {
+    for (const char* frames : {"32767", "32768"}) {
+        SCOPED_TRACE(frames);
+        Fresh();
+        UseWCfg("16", "GSM", 5, "0x1E",
+                std::string("[RX measurement samples]\nN_PM=") + frames + "\n");
+        CGsmAgcWCoefClass item(handle_, id_, true);
+        std::string detail;
+        try {
+            item.ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 1002);
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(detail, std::string(frames) == "32767"
+                              ? ""
+                              : "Section:[RX measurement samples], Keyword:N_PM, value:32768");
+    }
+}
+
+// The cell power and its gain from a set point within -200..100 dBm fill signed 16-bit
+// fields in 1/8 dB: -3995.875 and 3896 dBm fit, a step past either is refused.
+TEST_F(WCoefTest, ACellPowerIsTakenWhereverItAndItsGainFit) {
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {{"-3995.875", true}, {"3896", true},   {"-131", true},
+                 {"1", true},         {"-3996", false}, {"3896.125", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Fresh();
+        UseWCfg("16", "GSM", 5, "0x1E", std::string("W_CELL_POWER=") + c.value + "\n");
+        CGsmAgcWCoefClass item(handle_, id_, true);
+        try {
+            item.ParseCalibrationConfig();
+            EXPECT_TRUE(c.taken);
+            EXPECT_DOUBLE_EQ(item.GetCellPower(kGsmBand900), std::stod(c.value));
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_FALSE(c.taken);
+            EXPECT_EQ(status.GetCode(), 1002);
+            EXPECT_EQ(std::string(status.GetDetail()),
+                      std::string("Section:[W coefficient calibration], Keyword:W_CELL_POWER, "
+                                  "value:") +
+                          c.value);
+        }
+    }
+}
+
 TEST_F(WCoefTest, FailuresOfThePhoneOrTheInstrumentFailTheItem) {
     const struct {
         const char* function;

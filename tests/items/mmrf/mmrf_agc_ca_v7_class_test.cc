@@ -1306,6 +1306,62 @@ TEST_F(MmrfAgcCaV7ClassTest, AGainIndexBeyondTheKeyNamesFailsTheFileWrite) {
     EXPECT_EQ(LinesWith("ParseRxT1GainName() eLnaModeIdx = 9, iLnaIdx = 0, invalid values"), 1u);
 }
 
+// The route's DL range (2110000..2170000 kHz) bounds every listed frequency, both ends
+// included, whatever the number; the list ends at its first 0, and an empty list or a missing
+// section fails the read.
+TEST_F(MmrfAgcCaV7ClassTest, TheInitialValuesRefuseFrequenciesOutsideTheRouteAndEmptyLists) {
+    const std::string type2 =
+        RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency);
+    const std::string rxd = "[LTE BAND1 RXD loss]\nComp Route=0\n";
+    struct Case {
+        const char* frequencies;
+        bool withRxd;
+        uint32_t code;
+        std::string line;
+        std::string detail;
+    };
+    const std::string key = "Section:[LTE BAND1 RX loss], Keyword:DL Frequency(1KHz)";
+    const Case cases[] = {
+        {"2110000,2170000", true, 0, "", ""},
+        {"2112000,0,1", true, 0, "", ""},
+        {"2112000,2109999", true, 2002, "RX frequency (2109999) is out of range (2110000, 2170000)",
+         key + ", value:2109999"},
+        {"2170001", true, 2002, "RX frequency (2170001) is out of range (2110000, 2170000)",
+         key + ", value:2170001"},
+        {"-5", true, 2002, "RX frequency (-5) is out of range (2110000, 2170000)",
+         key + ", value:-5"},
+        {"200000000", true, 2002, "RX frequency (200000000) is out of range (2110000, 2170000)",
+         key + ", value:200000000"},
+        {"0,2112000", true, 2002,
+         "DL Frequency count is 0. Please check section [LTE BAND1 RX loss] DL Frequency(1KHz) = "
+         "...",
+         key},
+        {"2112000", false, 2000, "Section [LTE BAND1 RXD loss] not exist in INI file !", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frequencies);
+        mmrf_testing::g_lines.clear();
+        UseInitialValues(std::string(kTxSection) + "[LTE BAND1 RX loss]\nComp Route=0\n" +
+                         "DL Frequency(1KHz)=" + c.frequencies + "\n" + (c.withRxd ? rxd : "") +
+                         type2);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        item.ParseCalibrationConfig();
+        uint32_t code = 0;
+        try {
+            item.PopulateInitialValues();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+            if (!c.detail.empty()) {
+                EXPECT_EQ(std::string(status.GetDetail()), c.detail);
+            }
+        }
+        EXPECT_EQ(code, c.code);
+        if (!c.line.empty()) {
+            EXPECT_EQ(LinesWith(c.line), 1u);
+        }
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) {
     // The main antenna of route 40 is not calibrated: its losses come from the initial values
     // (x 32, truncated: 1.99 dB reads as 63) and go back to the file as they came.

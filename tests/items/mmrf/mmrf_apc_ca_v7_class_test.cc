@@ -621,6 +621,38 @@ TEST_F(MmrfApcCaV7ClassTest, ARouteOnABypassedCarkitIsMeasuredButKeepsItsValues)
     EXPECT_GE(LinesWith("TX Mid Channel calibration result of Band: 3"), 1u);
 }
 
+// A route the run does not calibrate (a bypassed car kit) keeps both sub-band tables the file
+// gives, as it is never evaluated; a calibrated route takes neither without the sub-band
+// initial-gain switch.
+TEST_F(MmrfApcCaV7ClassTest, ABypassedRouteKeepsTheFilesSubbandTables) {
+    std::string band3 = Section("LTE BAND3 BW0 TPC", kFrequencies3, 3);
+    std::string band1 = Section("LTE BAND1 BW0 TPC", kFrequencies1, 5);
+    for (int u = 0; u < 3; ++u) {
+        const std::string mode = std::to_string(u);
+        const std::string rows = "Tx compensation pa gain pa " + mode + "=0.5,-0.25,1\n" +
+                                 "Tx compensation power detector pa " + mode + "=-1,0.125,2\n";
+        band3 += rows;
+        band1 += rows;
+    }
+    UseInitialValues(band1 + band3);
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.SetTxBypassRoutes({kRoute3});
+    item.PopulateInitialValues();
+    const int16_t gains[3] = {16, -8, 32};
+    const int16_t losses[3] = {-32, 4, 64};
+    for (int u = 0; u < 3; ++u) {
+        SCOPED_TRACE(u);
+        const TxTpcPaModeSetting& kept = item.Setting(kRoute3, 0)->paMode[u];
+        const TxTpcPaModeSetting& calibrated = item.Setting(kRoute1, 0)->paMode[u];
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(kept.subbandPaGain[f], gains[f]) << f;
+            EXPECT_EQ(kept.subbandCouplerLoss[f], losses[f]) << f;
+            EXPECT_EQ(calibrated.subbandCouplerLoss[f], 0) << f;
+        }
+    }
+}
+
 TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     struct Case {
         const char* name;
@@ -637,6 +669,8 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
         {"a DC-DC level fewer than the steps", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0V", 2002},
         {"a DC-DC level below 0.1V", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0V,0.0V", 2002},
         {"frequency outside the uplink", "=1712000,", "=1700000,", 2002},
+        {"a frequency of 200 GHz", "=1712000,", "=200000000,", 2002},
+        {"a negative frequency", "=1712000,", "=-5,", 2002},
         {"no frequency", "=1712000,", "=0,", 2002},
         {"no frequency at or above the centre", "=1712000,1747500,1783000", "=1712000,1713000",
          2002},
@@ -659,6 +693,8 @@ TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
     }
     EXPECT_EQ(LinesWith("[LTE BAND3 BW0 TPC] Pa control dc2dc level value format is error"), 4u);
     EXPECT_EQ(LinesWith("TX frequency (1700000) is out of range (1710000, 1785000)"), 1u);
+    EXPECT_EQ(LinesWith("TX frequency (200000000) is out of range (1710000, 1785000)"), 1u);
+    EXPECT_EQ(LinesWith("TX frequency (-5) is out of range (1710000, 1785000)"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
 }
 

@@ -482,6 +482,37 @@ TEST_F(MmrfSrsV7Test, TheFirstRoutesCompensationOutsideTheLimitsFailsTheCheck) {
     EXPECT_GE(LinesWith("is out of range (min: -2.50, max: 5.00)"), 1u);
 }
 
+// The value check takes both limits as valid: a bypassed carkit's value from the file at a
+// limit passes, one step (1/32 dB) past it fails.
+TEST_F(MmrfSrsV7Test, AStoredCompensationOnEitherLimitPassesTheCheck) {
+    const struct {
+        const char* value;
+        const char* limit;
+        bool passes;
+    } cases[] = {{"-2.5", "BAND1_LTE_SRS_compensation_min=-2.5", true},
+                 {"-2.53125", "BAND1_LTE_SRS_compensation_min=-2.5", false},
+                 {"4", "BAND1_LTE_SRS_compensation_max=4", true},
+                 {"4.03125", "BAND1_LTE_SRS_compensation_max=4", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string initial = kInitial;
+        const std::string row = "SRS_compensation_low_channel=0,0,0.5,";
+        initial.replace(initial.find(row), row.size(),
+                        std::string("SRS_compensation_low_channel=0,0,") + c.value + ",");
+        UseInitialValues(initial);
+        UseCfg(std::string(kCfg) + c.limit + "\n[Bypass Setting]\nBypassCarkitNumber=2\n");
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        const uint32_t result = Run(item);
+        if (c.passes) {
+            EXPECT_EQ(result, 0u) << status_.GetDetail();
+        } else {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(status_.GetCode(), 4000);
+            EXPECT_STREQ(status_.GetDetail(), "SRS Comp");
+        }
+    }
+}
+
 TEST_F(MmrfSrsV7Test, ABypassedDefaultCarkitComparesWithThePrfAndABypassedCarkitKeepsItsValue) {
     // Carkit 4 is band 3's default: its route's compensations are the Prf less the measured
     // power, and the default check sees 0.
@@ -669,6 +700,70 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
         LinesWith("Invalid configuration value Section:[LTE BAND3 CID12 SRS], Keyword:Max_Pwr, "
                   "value:1024: outside 0..1023 dBm, the SRS maximum power"),
         1u);
+}
+
+// What each key's field holds is taken: a reference power up to 2047 dBm (x 32 in 16 bits), any
+// limit, a frequency of 20 GHz, a compensation of -1024 or 1023.96875 dB (x 32 in 16 bits). A
+// value past its field is refused naming it; a band that is no calibration band meets the
+// item's own line.
+TEST_F(MmrfSrsV7Test, EachKeyTakesWhatItsFieldHolds) {
+    struct Case {
+        const char* name;
+        const char* cfg;   // appended to the CFG
+        const char* from;  // replaced in the initial values
+        const char* to;
+        uint32_t code;
+        const char* detail;
+        const char* line = "";
+    };
+    const char* const low = "SRS_compensation_low_channel=0,0,0.5,";
+    const Case cases[] = {
+        {"Prf 2047", "BAND3_cid12_prf=2047\n", "", "", 0, ""},
+        {"Prf 2048", "BAND3_cid12_prf=2048\n", "", "", 1002,
+         "Section:[LTE SRS table], Keyword:BAND3_cid12_prf, value:2048"},
+        {"Prf -1", "BAND3_cid12_prf=-1\n", "", "", 1002,
+         "Section:[LTE SRS table], Keyword:BAND3_cid12_prf, value:-1"},
+        {"limits of any size",
+         "BAND1_LTE_SRS_compensation_max=2000\n"
+         "BAND1_LTE_SRS_compensation_min=-2000\n",
+         "", "", 0, ""},
+        {"band 0", "[EN SRS]\nLTE_BAND=0\n", "", "", 1002, "",
+         "SRS cal band(0) must also be specified in cfg [LTE Common] LTE_BAND = "},
+        {"a frequency of 20 GHz", "", "Frequency=1712000,1747500,0", "Frequency=20000000", 0, ""},
+        {"a negative frequency", "", "Frequency=1712000,1747500,0", "Frequency=-5", 2002,
+         "Section:[LTE BAND3 CID12 SRS], Keyword:Frequency, value:-5"},
+        {"compensations on the field's ends", "", low,
+         "SRS_compensation_low_channel=-1024,1023.96875,0.5,", 0, ""},
+        {"a compensation of 1024 dB", "", low, "SRS_compensation_low_channel=0,1024,0.5,", 2002,
+         "Section:[LTE BAND1 CID10 SRS], Keyword:SRS_compensation_low_channel, value:0,1024,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mmrf_testing::g_lines.clear();
+        UseCfg(std::string(kCfg) + c.cfg);
+        std::string initial = kInitial;
+        if (*c.from != '\0') {
+            const size_t at = initial.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            initial.replace(at, std::strlen(c.from), c.to);
+        }
+        UseInitialValues(initial);
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        uint32_t code = 0;
+        std::string detail;
+        try {
+            item.ParseCalibrationConfig();
+            item.PopulateInitialValues();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << detail;
+        if (*c.line != '\0') {
+            EXPECT_EQ(LinesWith(c.line), 1u);
+        }
+    }
 }
 
 // An NR route's carkits are compared with its default carkit from the phone's NR Tx carkit map,

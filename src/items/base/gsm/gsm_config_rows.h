@@ -6,9 +6,8 @@
 // Why each range exists: a count or an attempt count ends where the field or loop counter
 // that holds it would wrap, or where the record it fills ends (each count's row says which),
 // and the tries of a step that keeps failing end at kMaxRetryCount;
-// a Tx power from -60 to +40 dBm is what the analyser is set to expect and a downlink level
-// from -130 to 0 dBm what the generator sends (a stronger cell would overdrive the receiver),
-// save the AFC's downlink power, which ends where its 1/8 dB phone fields do;
+// a Tx power from -60 to +40 dBm is what the analyser is set to expect; a downlink power ends
+// where it or its gain from the phone's set point no longer fits its 1/8 dB phone field;
 // DACs, ADCs and channels end where their fields do; a temperature is handed to the phone as a
 // signed 16-bit value.
 
@@ -537,17 +536,28 @@ inline constexpr ConfigRow kSlopeSkewMaxDiff{
 inline constexpr ConfigRow kRxLossLimits{
     "RX path loss table", "%s", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "",
     "a path-loss limit of a sub-band"};
-// A downlink cell power of an LNA mode; the item names the key.
+// A downlink cell power of an LNA mode; the item names the key. Its gain from the phone's set
+// point (a set point lies within -200..100 dBm) goes to the phone in 1/8 dB, signed 16 bits:
+// past -3995.875..3896 dBm it would be cut short.
 inline constexpr ConfigRow kCellPower{
-    kGsmDownlinkPowerSection, "%s", K::kReal, "dBm", -130, 0, "", "the downlink cell power"};
+    kGsmDownlinkPowerSection, "%s", K::kReal, "dBm", -3995.875, 3896, "",
+    "the downlink cell power"};
 // Both counts go to the phone as they are; past its field a count would be cut short
-// (frames: the W items' signed 16 bits; samples per frame: 8 bits).
+// (frames: 16 bits; samples per frame: 8 bits).
 inline constexpr ConfigRow kRxMeasureSamples{
-    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxI16Count, "5",
+    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxU16Count, "5",
     "the power measurements of a step"};
+// The V5 and W items send the frames in a signed 16-bit field.
+inline constexpr ConfigRow kRxMeasureFramesSigned{
+    "RX measurement samples", "N_PM", K::kInteger, "", 0, kMaxI16Count, "5",
+    "the power measurements of a step (signed 16 bits)"};
 inline constexpr ConfigRow kRxMeasureRounds{
     "RX measurement samples", "M_PM", K::kInteger, "", 0, 255, "4",
     "the measurement rounds of a step (8 bits)"};
+// The W items send the low byte of the same key: every 32-bit integer is a count.
+inline constexpr ConfigRow kWSamplesPerFrame{
+    "RX measurement samples", "M_PM", K::kInteger, "", -2147483648.0, 2147483647.0, "4",
+    "the samples per frame of a W measurement (its low byte)"};
 inline constexpr ConfigRow kUseHighModeResult{
     "RX path loss table", "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT", K::kText, "", 0, 0, "Y",
     "the high-mode result switch", "Y|N"};
@@ -555,8 +565,10 @@ inline constexpr ConfigRow kBypassRxdCheck{
     "RX path loss table", "BYPASS_GSM_RXD_CHECK", K::kNonZeroFlag, "", 0, 1, "0",
     "the diversity check bypass"};
 // Initial values (INI) of a band's path-loss section, given at the read.
+// Each channel fills a 16-bit table entry that goes back to the file as a signed number:
+// past a signed 16 bits it would come back as another channel.
 inline constexpr ConfigRow kRxMaxArfcn{
-    "", "Max ARFCN", K::kIntegerList, "", -1, kMaxArfcn, "",
+    "", "Max ARFCN", K::kIntegerList, "", -32768, 32767, "",
     "the highest channel of a sub-band (-1: end)"};
 // The item checks each value against the table's own width after the read.
 inline constexpr ConfigRow kRxLoss{
@@ -566,8 +578,10 @@ inline constexpr ConfigRow kRxLoss{
 inline constexpr ConfigRow kWRetryCount{
     "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxRetryCount, "5",
     "the attempts of a W measurement"};
+// The power and its gain from the phone's set point (within -200..100 dBm) go to the phone in
+// 1/8 dB, signed 16 bits: past -3995.875..3896 dBm one would be cut short.
 inline constexpr ConfigRow kWCellPower{
-    "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",
+    "W coefficient calibration", "%s", K::kReal, "dBm", -3995.875, 3896, "",
     "the cell power of the W measurement"};
 // The band and mode words are checked by the items' own rules after the read.
 inline constexpr ConfigRow kWNegativeIfBand{
@@ -778,7 +792,8 @@ inline constexpr const ConfigRow* kAllRows[] = {
     &kPedestalWantedLow, &kFbDacBand, &kFbDacArfcn, &kFbDacTargetPower, &kFbDacApcDac, &kFbDacC,
     &kSlopeSkewTarget[1], &kSlopeSkewTarget[2], &kSlopeSkewTarget[3], &kSlopeSkewTarget[4],
     &kSlopeSkewMaxDiff, &kRxLossLimits, &kCellPower, &kRxMeasureSamples, &kRxMeasureRounds,
-    &kUseHighModeResult, &kBypassRxdCheck, &kRxMaxArfcn, &kRxLoss, &kWRetryCount, &kWCellPower,
+    &kRxMeasureFramesSigned, &kWSamplesPerFrame, &kUseHighModeResult, &kBypassRxdCheck,
+    &kRxMaxArfcn, &kRxLoss, &kWRetryCount, &kWCellPower,
     &kWCoefficients, &kAfcMeasurements, &kAfcExtraFb, &kAfcFineSyncSb, &kAfcBand, &kAfcArfcn,
     &kCrystalDac1, &kCrystalDac2, &kMinInitAfcDac, &kMaxInitAfcDac, &kMinAfcSlope, &kMaxAfcSlope,
     &kAd6548PreCal, &kCrystalCalDac, &kCrystalCalDacDisInc, &kCrystalCalDacDisDec,

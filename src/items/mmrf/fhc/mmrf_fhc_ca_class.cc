@@ -237,7 +237,8 @@ void CMmrfFhcCaClass::MakeTranslator() {
         // A WEXA1 round sends every PA step at every frequency in PRF order, without a reversed
         // middle channel: only the PD gear extension's evaluation, which finds each step by its
         // PRF, reads such results. Without that extension the plain evaluation would take the
-        // steps for the wrong sections, so the run is refused before the phone gets a request.
+        // steps for the wrong sections, so the run is refused before the phone gets a request
+        // (mends wrong PA gains written as calibrated).
         if (types.txBaseType == kFhcTxWexa1Base && !pdGear) {
             const std::string name = Qualified("MakeTranslator");
             LogError(id, "%s() rat:%d WEXA1 Tx base form: no evaluation of its results",
