@@ -152,11 +152,21 @@ TEST_F(LteApcCaTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {
 }
 
 TEST_F(LteApcCaTest, TheWantedPowerOffsetMovesTheGainsAndCouplerLosses) {
-    UseCfg(Cfg("BAND1_TPC_WANTED_P_OFFSET=0.5\n"));
-    CLteApcCaClass item(Handle(), id_);
-    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
-    ExpectTxAtTruth(kCaBand1, 1.0, quorsim::lte_tx::kNormalPath, 0.5);
-    ExpectTxAtTruth(kCaBand3, 1.0);
+    // Any offset its 16-bit field holds is taken; the wide limits let the large one's gains
+    // and losses through.
+    const std::string wide =
+        "BAND1_LTE_TPC_PA_HIGH_GAIN_MAX=65535\nBAND1_LTE_TPC_PA_MID_GAIN_MAX=65535\n"
+        "BAND1_LTE_TPC_PA_LOW_GAIN_MAX=65535\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MIN=-32768\n";
+    for (const double offset : {0.5, -31.0}) {
+        SCOPED_TRACE(offset);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg("BAND1_TPC_WANTED_P_OFFSET=" + std::to_string(offset) + "\n" + wide));
+        CLteApcCaClass item(Handle(), id_);
+        ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+        ExpectTxAtTruth(kCaBand1, 1.0, quorsim::lte_tx::kNormalPath, offset);
+        ExpectTxAtTruth(kCaBand3, 1.0);
+    }
 }
 
 TEST_F(LteApcCaTest, OnlyTheRxGainSwitchOnLeavesTheInitialRecords) {

@@ -594,6 +594,9 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg("BAND1_PA_HI_MAX_P_SETTING=90\n"), "", 1002,
          tpc + "BAND1_PA_HI_MAX_P_SETTING, value:90"},
         {Cfg("LTE_TPC_DELTA=0\n"), "", 1002, tpc + "LTE_TPC_DELTA, value:0"},
+        // -1025 dB x 32 = -32800: past the signed 16-bit field the offset is sent in.
+        {Cfg("BAND1_TPC_WANTED_P_OFFSET=-1025\n"), "", 1002,
+         tpc + "BAND1_TPC_WANTED_P_OFFSET, value:-1025"},
         {"[LTE Common]\nLTE_BAND=abc,3,7\n", "", 1002, common + "abc,3,7"},
         {"[LTE Common]\nLTE_BAND=nan,3,7\n", "", 1002, common + "nan,3,7"},
         {"[LTE Common]\nLTE_BAND=1,,3\n", "", 1002, common + "1,,3"},
