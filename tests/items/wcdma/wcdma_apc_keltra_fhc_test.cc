@@ -154,6 +154,28 @@ TEST_F(WcdmaApcKeltraFhcTest, TheSweepsGiveTheTrueGainsOfEachModeAndTheCouplerLo
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }
 
+// The value check of the band: each mode's PA gain, the high mode's coupler loss only, and for
+// each mode every one of the seven sub-bands from the first, the detector's only with the
+// middle mode.
+TEST_F(WcdmaApcKeltraFhcTest, TheValueCheckTakesEachModeTheHighModesCouplerLossAndEverySubband) {
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    const auto count = [](const std::string& text) {
+        return driver_testing::LinesWith(text).size();
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        EXPECT_EQ(count("CWcdmaApcClass::CheckPaGainDac(): Band: 1, PA mode: " +
+                        std::to_string(mode) + ", PA Gain DAC: " + std::to_string(Gain(mode))),
+                  1u)
+            << mode;
+    }
+    EXPECT_EQ(count("CWcdmaApcClass::CheckCouplerLossDac(): Band: 1, DAC: " +
+                    std::to_string(keltra_->TxDac(0).modes[0].vga[1])),
+              1u);
+    EXPECT_EQ(count("CWcdmaApcClass::CheckCouplerLossDac(): Band: 1,"), 1u);
+    EXPECT_EQ(count("CWcdmaApcClass::CheckPaGainSubbandCompensation(): Band: 1,"), 3u * 7u);
+    EXPECT_EQ(count("CWcdmaApcClass::CheckDetectorSubbabndCompensation(): Band: 1,"), 7u);
+}
+
 TEST_F(WcdmaApcKeltraFhcTest, ThePlanSweepsEachModeAroundItsGainAndTheMiddleModeAtTheSwitches) {
     ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
     const WcdmaFhcGeneralRequest request = fhc_->Plan().at(0).GeneralRequest();
