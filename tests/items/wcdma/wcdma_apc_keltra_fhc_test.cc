@@ -275,6 +275,23 @@ TEST_F(WcdmaApcKeltraFhcTest, AWeakPaOrAModeShortOfItsTargetFailsTheRun) {
     EXPECT_EQ(LastError().detail, "PA gain sweep of PA mode (1) has no fit");
 }
 
+// A middle-mode sweep of one point is swept, at the gain less the down range, at each of its
+// three TPC indexes; one point gives no fit.
+TEST_F(WcdmaApcKeltraFhcTest, ASweepOfOnePointMeasuresItsBottomAndHasNoFit) {
+    UseTexts("BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM=1\n");
+    EXPECT_EQ(RunFhc(), 1u);
+    EXPECT_EQ(LastError().code, 4000u) << LastError().detail;
+    EXPECT_EQ(LastError().detail, "PA gain sweep of PA mode (1) has no fit");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_NoWaitResult_r", Id()), 1u);
+    const WcdmaFhcGeneralRequest request = fhc_->Plan().at(0).GeneralRequest();
+    // High sweep (4), middle at the first switch (1), middle (1), middle at the second (1),
+    // low (4).
+    ASSERT_EQ(request.powerSteps, 11);
+    for (const int s : {4, 5, 6}) {
+        EXPECT_EQ(request.paGain[s], initial_[1] - 40) << s;
+    }
+}
+
 TEST_F(WcdmaApcKeltraFhcTest, APlanTheRequestOrThePhoneCannotHoldIsRefusedBeforeTheSweep) {
     struct Case {
         const char* name;
@@ -285,10 +302,6 @@ TEST_F(WcdmaApcKeltraFhcTest, APlanTheRequestOrThePhoneCannotHoldIsRefusedBefore
     const Case cases[] = {
         {"the middle mode alone", [&] { UseTexts("[WCDMA TPC table]\nWCDMA_PA_MODE_CAL_NUM=1\n"); },
          1002, "Section:[WCDMA TPC table], Keyword:WCDMA_PA_MODE_CAL_NUM, value:1"},
-        {"a sweep of one point", [&] { UseTexts("BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM=1\n"); },
-         1002,
-         "Section:[WCDMA FHC Factory Settings], Keyword:BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM, "
-         "value:1"},
         {"more points than a sweep holds",
          [&] { UseTexts("BAND1_PA_LOW_FHC_WCDMA_TPC_PA_GAIN_NUM=41\n"); }, 1002, nullptr},
         {"more steps than the request holds",
