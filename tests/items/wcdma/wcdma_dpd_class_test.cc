@@ -223,6 +223,34 @@ TEST_F(WcdmaDpdClassTest, ThePhonesTablesAreTheIniFilesAndItsResultsGoToTheFile)
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }
 
+// The phase words take the I/Q form (512 sin, 512 cos, 11 bits each) when the phone has the
+// I/Q phase and its RF chip is not 11; else degrees / 180 x 256. Both read back as degrees.
+TEST_F(WcdmaDpdClassTest, ThePhaseWordsTakeTheIqFormExceptOnChipEleven) {
+    struct Case {
+        uint32_t chip;
+        uint32_t words[3];  // 90, -45 and 0 degrees
+    };
+    // -45 degrees: round(512 sin) = -362 -> 0x696 in 11 bits, round(512 cos) = 362 = 0x16A.
+    const Case cases[] = {{5, {0x02000000u, 0x0696016Au, 0x200u}},
+                          {11, {128u, static_cast<uint32_t>(-64), 0u}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chip);
+        S_WCDMA_UE_CAPABILITY phone = wcdma_rx_testing::Band1Phone();
+        phone.bandSupport = 0x1 | 0x2 | 1u << 7;
+        phone.dpdBandSupport = 0x1 | 1u << 7;
+        phone.capability |= 0x2;
+        phone.rfChipId = c.chip;
+        UsePhone(phone);
+        ASSERT_EQ(Run(Generation::kV2), 0u) << LastDetail();
+        const auto held = quorsim::wcdma_dpd::HeldTable(Id(), 1);
+        ASSERT_TRUE(held.has_value());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(held->phaseCompensation[i], c.words[i]) << i;
+        }
+        EXPECT_EQ(Key(1, "PA OCTLEVEL PA Phase Compensation"), "90,-45,0");
+    }
+}
+
 TEST_F(WcdmaDpdClassTest, TheBandsAreThoseThePhoneAndTheConfigurationBothHave) {
     struct Case {
         const char* name;
