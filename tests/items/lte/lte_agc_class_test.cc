@@ -135,8 +135,8 @@ TEST(LteAgcGainOffset, TheCorrectedEntryAndItsBounds) {
     };
     const Case cases[] = {
         {100, -60.0, -1888, int16_t{68}},  // 100 - 1920 + 1888
-        {0, 0.01, 0, int16_t{0}},          // 0.32 toward zero
-        {0, -0.01, 0, int16_t{0}},         // -0.32 toward zero
+        {0, 0.02, 0, int16_t{0}},          // 0.64 toward zero
+        {0, -0.02, 0, int16_t{0}},         // -0.64 toward zero
         {0, 0.0, -32766, int16_t{32766}}, {0, 0.0, -32767, std::nullopt},
         {0, 0.0, 32766, int16_t{-32766}}, {0, 0.0, 32767, std::nullopt},
     };
