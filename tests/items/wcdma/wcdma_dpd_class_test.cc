@@ -251,6 +251,38 @@ TEST_F(WcdmaDpdClassTest, ThePhaseWordsTakeTheIqFormExceptOnChipEleven) {
     }
 }
 
+// A wanted power offset of any size its 16-bit field holds x 32 goes into the start request;
+// one past it is refused.
+TEST_F(WcdmaDpdClassTest, TheWantedPowerOffsetTakesWhatItsSixteenBitFieldHolds) {
+    struct Case {
+        const char* offset;
+        uint32_t result;
+        const char* triple;  // band 1's in the start request, or the refusal's value
+    };
+    const Case cases[] = {{"40", 0u, "(1,9750,1280)"},
+                          {"-1000", 0u, "(1,9750,-32000)"},
+                          {"1000.5", 1u, "value:1000.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        quorsim::journal::Clear();
+        UseCfg(std::string("[WCDMA Common]\r\nWCDMA_BAND = 0x83\r\n[WCDMA DPD Common]\r\n"
+                           "WCDMA_DPD_BAND = 1,8,0,0,0\r\n[WCDMA TPC table]\r\n"
+                           "BAND1_TPC_WANTED_P_OFFSET = ") +
+               c.offset + "\r\n");
+        EXPECT_EQ(Run(Generation::kV2), c.result) << LastDetail();
+        if (c.result == 0u) {
+            const std::string start = FieldsOf("QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r").at(0);
+            EXPECT_NE(start.find(c.triple), std::string::npos) << start;
+        } else {
+            EXPECT_EQ(LastCode(), 1002u);
+            EXPECT_NE(
+                LastDetail().find(std::string("Keyword:BAND1_TPC_WANTED_P_OFFSET, ") + c.triple),
+                std::string::npos)
+                << LastDetail();
+        }
+    }
+}
+
 TEST_F(WcdmaDpdClassTest, TheBandsAreThoseThePhoneAndTheConfigurationBothHave) {
     struct Case {
         const char* name;
