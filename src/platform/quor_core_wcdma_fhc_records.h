@@ -331,7 +331,7 @@ struct WcdmaFhcExtendedRequest {
     // fix-gain paths.
     uint8_t fixGainIndex[kWcdmaFhcRequestSteps];
     // The gain-step Rx items' software gain track: the expected Rx gain of each power step,
-    // whole dB (the configuration bounds gains to +-100 dB).
+    // whole dB (the configuration bounds them to what the byte holds).
     int8_t rxGainDb[kWcdmaFhcRequestSteps];
 };
 static_assert(sizeof(WcdmaFhcExtendedRequest) == 822, "extended FHC request");

@@ -5,8 +5,9 @@
 //
 // A crystal's load takes CAP IDs only up to the largest its phone announces; a tone at a CAP ID
 // above it runs at that largest one, so tones past it read a flat error that bends the cubic
-// away from the crystal, and a CAP ID past it is no setting the phone can hold. The tones, the
-// search and the cload's point therefore stay within the phone's range.
+// away from the crystal, and a CAP ID past it is no setting the phone can hold. An item that
+// bounds its tones, search and cload's point by that CAP ID passes it; the LTE item keeps the
+// full range.
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "items/lte/lte_apc_ca_class.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "foundation/log/quor_log.h"
@@ -15,6 +16,8 @@ CLteApcCaClass::CLteApcCaClass(IItemHandle* owner, uint32_t handleId)
     ICommonInterface::m_displayName = "[LTE APC CA Calibration]";
     m_reportTitle = "CA";
     m_fhcFetchCall = "VANTIX_LTE_FHC_CA_FetchResult_r";
+    // A step of more points is cut to the 11 the sweep carries; no later point is read.
+    m_measuredPoints = kLteFhcCaTxPoints;
 }
 
 CLteApcCaClass::~CLteApcCaClass() = default;
@@ -28,17 +31,6 @@ void CLteApcCaClass::ArrangeCalibrationPlan(LteFhcBandPlan& plan) {
                  "takes %d",
                  plan.txBand, plan.txCount, static_cast<int>(kLteFhcCaTxSteps));
         Fail(3000, ErrorDetailIndexOutOfRange("freq_idx"));
-    }
-    // Mends: points past the 11 the CA sweep carries would be evaluated as if measured.
-    for (uint32_t i = 0; i < plan.txCount; ++i) {
-        if (plan.tx[i].pointCount > kLteFhcCaTxPoints) {
-            LogError(ItemHandleId(),
-                     "CLteApcCaClass::ArrangeCalibrationPlan() Band: %d step %d has %d points, "
-                     "the CA sweep takes %d",
-                     plan.txBand, static_cast<int>(i), plan.tx[i].pointCount,
-                     static_cast<int>(kLteFhcCaTxPoints));
-            Fail(3000, ErrorDetailIndexOutOfRange("point"));
-        }
     }
     auto ca = std::make_unique<LteFhcCaTxFields>();
     ReadCaTxFields(plan, *ca);
@@ -87,7 +79,9 @@ void CLteApcCaClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
         }
         row.report[27] = static_cast<int16_t>(kLteFhcCaTxPoints);  // the row's point count
     }
-    // Every step was measured with the first step's points.
+    // Every step was measured with the first step's points, at most the sweep's 11.
+    single->tx[0].pointCount =
+        std::min(single->tx[0].pointCount, static_cast<uint8_t>(kLteFhcCaTxPoints));
     for (uint32_t i = 1; i < single->txCount; ++i) {
         LteFhcTxRequestEntry& step = single->tx[i];
         const LteFhcTxRequestEntry& first = single->tx[0];

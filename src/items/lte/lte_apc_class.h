@@ -213,6 +213,9 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The fast-hopping evaluation's state: the point it reads next, each level's measured power
     // at the middle frequency and each PA mode's detector offset there.
     size_t m_pointIndex = 0;
+    // The points of a step the sweep measured; the evaluation reads no point past them (the
+    // CA sweep carries 11).
+    size_t m_measuredPoints = SIZE_MAX;
     // The fetch that measured the evaluated plan's powers (the CA item copies in its own's).
     const char* m_fhcFetchCall = "VANTIX_LTE_FHC_FetchResult_r";
     double m_levelMeasuredPower[kLteBandIndexLimit][kLteTpcLevels] = {};

@@ -286,6 +286,9 @@ void CLteApcClass::EvaluateDutCouplerLossCalibrationPlan(const LteFhcBandPlan& p
                                                          CQUORCalLteFhcTxRptHelper& table) {
     LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
     const size_t p = m_pointIndex++;
+    if (p >= m_measuredPoints) {
+        return;
+    }
     const int16_t report = plan.txDetector[entry].report[p];
     const double measured = FhcMeasuredPower(plan, entry, p);
     const double offset = m_wantedPowerOffset[bandIndex];
@@ -375,6 +378,9 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         };
         const size_t p = m_pointIndex;
         m_pointIndex += static_cast<size_t>(perLevel);
+        if (m_pointIndex > m_measuredPoints) {
+            continue;
+        }
         int64_t gain = 0;
         if (perLevel == 1) {
             const LteFhcGainPoint only = point(p);
@@ -459,6 +465,9 @@ void CLteApcClass::EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, ui
             continue;
         }
         const size_t p = m_pointIndex++;
+        if (p >= m_measuredPoints) {
+            continue;
+        }
         const double measured = FhcMeasuredPower(plan, entry, p);
         const double reference = m_levelMeasuredPower[bandIndex][level];
         const double compensation = measured - reference;

@@ -45,8 +45,6 @@ constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
 constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
 constexpr int kZeroReadingAttempts = 3;
-// cap_id_calibration: the largest CAP ID the crystal takes, from bit 2.
-constexpr size_t kLteItemCapIdCalibration = 9;
 constexpr uint8_t kPresetSingleTone = 5;
 
 // The records of the query of Tx routes per band and of Tx verify indexes.
@@ -211,11 +209,11 @@ void CLteMmAfcClass::SwitchPorts(uint16_t bandNumber, uint16_t* txVerifyIndex) {
         "CLteMmAfcClass::StartCalibration() band = %d, tx comp_route = %d, tx "
         "carkit = %d";
     if (generation == 4 || generation == 5) {
-        const bool inRange = generation == 4 ? bandIndex < m_txRouteTableV5.size()
-                                             : bandIndex < m_txRouteListV7.size();
-        const bool routed =
-            inRange && (generation == 4 ? m_txRouteTableV5[bandIndex].routeCount > 0
-                                        : !m_txRouteListV7[bandIndex].routes.empty());
+        // A fourth-generation band without routes reads its zeroed first route; the fifth
+        // generation's list has no first route to read then (mends a read past its end).
+        const bool routed = generation == 4 ? bandIndex < m_txRouteTableV5.size()
+                                            : bandIndex < m_txRouteListV7.size() &&
+                                                  !m_txRouteListV7[bandIndex].routes.empty();
         if (!routed) {
             Fail(3000, "CLteMmAfcClass::StartCalibration() the AFC band has no Tx route",
                  "Index out of range:ucBandIndex");
@@ -288,7 +286,6 @@ void CLteMmAfcClass::AfcAacCal() {
 }
 
 void CLteMmAfcClass::FhcAfcTxCal() {
-    m_largestCapId = MmAfcLargestCapId(ILteInterface::LteItem(kLteItemCapIdCalibration));
     const uint32_t fhcWord = ILteInterface::LteItem(kLteItemAfcFhc);
     if (MmAfcFhcSweepChosen(static_cast<int>(ItemHandleId()), Calls(), fhcWord)) {
         FhcMeasurement(MmAfcFhcStepCount(fhcWord));
@@ -345,7 +342,7 @@ void CLteMmAfcClass::SingleToneMeasurement() {
     tone.enable = 1;
     tone.txPower = static_cast<int16_t>(GetAfcUplinkPower() * 256);
 
-    const std::array<double, kMmAfcToneCount> toneCapIds = MmAfcToneCapIds(m_largestCapId);
+    const std::array<double, kMmAfcToneCount> toneCapIds = MmAfcToneCapIds(kMmAfcFullCapIdRange);
     std::array<double, kMmAfcToneCount> errors{};
     for (size_t i = 0; i < toneCapIds.size(); ++i) {
         for (int attempt = 1;; ++attempt) {
@@ -400,7 +397,7 @@ void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
             Fail(4000, text, text);
         }
     }
-    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, frequencyErrors, m_largestCapId);
+    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, frequencyErrors);
     if (fit.singular) {
         Fail(3000, "CLteMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult").c_str());

@@ -83,8 +83,6 @@ class CLteMmAfcClass : public ILteAfcInterface {
     int32_t m_capId = 0;
     int32_t m_cload = 0;
     uint16_t m_aac = 0;
-    // The phone's largest CAP ID, which bounds the tones and the fit's search.
-    int32_t m_largestCapId = 255;
     uint16_t m_maxInitDac = 0;
     uint16_t m_minInitDac = 0;
     int32_t m_maxCapId = 0;

@@ -22,9 +22,10 @@ constexpr const char kLnaMismatch[] =
 
 // A configured gain (dB, bounded by its configuration row) in the plan's whole-dB byte.
 int8_t WholeDbGain(double gainDb) {
-    static_assert(wcdma_rx_rows::kMaxGainDb <= 127, "a configured gain fits the plan's byte");
-    return static_cast<int8_t>(
-        std::trunc(std::clamp(gainDb, -wcdma_rx_rows::kMaxGainDb, wcdma_rx_rows::kMaxGainDb)));
+    static_assert(wcdma_rx_rows::kMinStepGainDb > -129 && wcdma_rx_rows::kMaxStepGainDb < 128,
+                  "a configured gain fits the plan's byte");
+    return static_cast<int8_t>(std::trunc(
+        std::clamp(gainDb, wcdma_rx_rows::kMinStepGainDb, wcdma_rx_rows::kMaxStepGainDb)));
 }
 
 }  // namespace

@@ -263,11 +263,8 @@ void CWcdmaApcKeltraClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
     }
     int steps = 0;
     for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
+        // A sweep of one point measures at gain + down range (none for 0); its fit then fails.
         const WcdmaPaGainSweepSetting& sweep = m_sweep[band][mode];
-        if (sweep.points < 2) {
-            reader.Refuse(wcdma_fhc_rows::kPaGainPoints, SweepKeyName(band, mode).c_str(),
-                          std::to_string(sweep.points), "a fitted sweep needs two points");
-        }
         // The middle mode is swept at the two hysteresis indexes as well.
         steps += sweep.points * (mode == kMiddleMode ? 3 : 1);
     }

@@ -76,6 +76,12 @@ class CWcdmaApcV2Class : public CWcdmaApcClass {
     void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& plan, int mid) override;
     template <typename Entry>
     void AppendFixGainSteps(uint32_t band, Entry& entry);
+    // The back-off on the plan: the TPC index of the low mode's coupler step and of level 0
+    // raised by it; the index of the low mode's coupler step, whose gain the PGA steps carry.
+    template <typename Entry>
+    size_t ApplyBackOffToPlan(uint32_t band, Entry& entry);
+    // One PGA path's gain from its step s at the mid channel.
+    void EvaluateFixGainStepResult(const WcdmaFhcBandPlan& plan, int mid, size_t s);
 
   private:
     // Saturated, never wrapped: a PRF off the table is refused by the level check.

@@ -12,22 +12,8 @@
 namespace QUORCalibrationLibrary {
 
 template <typename Entry>
-void CWcdmaApcV2Class::AppendFixGainSteps(uint32_t band, Entry& entry) {
-    if (!CalibratesFixGain()) {
-        return;
-    }
-    const uint32_t id = ICalibrationInterface::GetHandleId();
+size_t CWcdmaApcV2Class::ApplyBackOffToPlan(uint32_t band, Entry& entry) {
     FhcBandSteps& steps = m_fhcSteps[band];
-    // On the base record the PGA steps end V2's own power-step arrangement; on the V3 record
-    // they are the V3 arrangement's fix-gain step.
-    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
-        Log(id, "CWcdmaApcV2Class::ArrangeDutPowerSteps() Band(%u)", band + 1);
-    } else {
-        Log(id, "CWcdmaApcV3Class::ArrangeDutFixGainPowerSteps()");
-    }
-    if (steps.steps.empty()) {
-        FailIndexOutOfRange("power step", "ArrangeDutFixGainPowerSteps");
-    }
     // The back-off lowers the low mode's coupler step and level 0, found by what they are
     // whatever order the plan sweeps the modes in.
     steps.backOff = BackOff();
@@ -46,6 +32,27 @@ void CWcdmaApcV2Class::AppendFixGainSteps(uint32_t band, Entry& entry) {
             lowCouplerFound = true;
         }
     }
+    return source;
+}
+
+template <typename Entry>
+void CWcdmaApcV2Class::AppendFixGainSteps(uint32_t band, Entry& entry) {
+    if (!CalibratesFixGain()) {
+        return;
+    }
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    FhcBandSteps& steps = m_fhcSteps[band];
+    // On the base record the PGA steps end V2's own power-step arrangement; on the V3 record
+    // they are the V3 arrangement's fix-gain step.
+    if constexpr (std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        Log(id, "CWcdmaApcV2Class::ArrangeDutPowerSteps() Band(%u)", band + 1);
+    } else {
+        Log(id, "CWcdmaApcV3Class::ArrangeDutFixGainPowerSteps()");
+    }
+    if (steps.steps.empty()) {
+        FailIndexOutOfRange("power step", "ArrangeDutFixGainPowerSteps");
+    }
+    const size_t source = ApplyBackOffToPlan(band, entry);
     // Level 0 through each PGA path, at the gain of the low mode's coupler section (the first
     // step when the low mode has none).
     const int tpc = entry.tpcIndex[source];
@@ -73,24 +80,29 @@ void CWcdmaApcV2Class::EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& 
     Log(id, "CWcdmaApcV2Class::EvaluateFixGainCalibrationResult() Band(%d)",
         static_cast<int>(band + 1));
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
-    const double offset = BandConfig(band).wantedOffset;
-    const int prf = GetPrfByPaOctLevelControlIndex(band, 0) - m_fhcSteps[band].backOff;
     // The steps are read where the arrangement put them.
     for (size_t s = 0; s < steps.size(); ++s) {
-        if (steps[s].kind != FhcTxStep::Kind::kFixGain) {
-            continue;
+        if (steps[s].kind == FhcTxStep::Kind::kFixGain) {
+            EvaluateFixGainStepResult(plan, mid, s);
         }
-        const double power = MeasuredPower(plan, mid, s) + MeasuredCorrection(plan, mid, s);
-        const double target = prf + offset;
-        const int mode = steps[s].paMode;
-        const uint16_t pga = ClampedGain(
-            band, mode,
-            static_cast<int32_t>(std::trunc((power - target) * 32.0 + PlannedPaGain(plan, s))));
-        Log(id, "SetPga12ABGainValue() fix_gain_idx(PGA_%s):%u, gain:%u ",
-            steps[s].fixGainIndex == kWcdmaFixGainPga12B ? "B" : "A", steps[s].fixGainIndex, pga);
-        SetPgaGain(band, steps[s].fixGainIndex, pga);
     }
     AdjustPaLowGainModeGain(band);
+}
+
+void CWcdmaApcV2Class::EvaluateFixGainStepResult(const WcdmaFhcBandPlan& plan, int mid, size_t s) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const uint32_t band = plan.BandIndex();
+    const FhcTxStep& step = m_fhcSteps[band].steps[s];
+    const double offset = BandConfig(band).wantedOffset;
+    const int prf = GetPrfByPaOctLevelControlIndex(band, 0) - m_fhcSteps[band].backOff;
+    const double power = MeasuredPower(plan, mid, s) + MeasuredCorrection(plan, mid, s);
+    const double target = prf + offset;
+    const uint16_t pga = ClampedGain(
+        band, step.paMode,
+        static_cast<int32_t>(std::trunc((power - target) * 32.0 + PlannedPaGain(plan, s))));
+    Log(id, "SetPga12ABGainValue() fix_gain_idx(PGA_%s):%u, gain:%u ",
+        step.fixGainIndex == kWcdmaFixGainPga12B ? "B" : "A", step.fixGainIndex, pga);
+    SetPgaGain(band, step.fixGainIndex, pga);
 }
 
 }  // namespace QUORCalibrationLibrary

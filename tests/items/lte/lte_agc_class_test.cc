@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/ports/captured_log.h"
+#include "items/lte/lte_path_loss_tables.h"
 #include "lte_agc_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -119,6 +121,28 @@ TEST_F(LteAgcStepTest, TheBenchMakesItFail) {
         EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
         EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
         EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 RX loss"));
+    }
+}
+
+// A loss entry is old + 32 x cell power - RSSI, truncated toward zero; one reaching -32767 or
+// 32767 is no entry (the item fails with "AGC gain offset").
+TEST(LteAgcGainOffset, TheCorrectedEntryAndItsBounds) {
+    struct Case {
+        int16_t old;
+        double cellDbm;
+        int32_t rssi;
+        std::optional<int16_t> entry;
+    };
+    const Case cases[] = {
+        {100, -60.0, -1888, int16_t{68}},  // 100 - 1920 + 1888
+        {0, 0.02, 0, int16_t{0}},          // 0.64 toward zero
+        {0, -0.02, 0, int16_t{0}},         // -0.64 toward zero
+        {0, 0.0, -32766, int16_t{32766}}, {0, 0.0, -32767, std::nullopt},
+        {0, 0.0, 32766, int16_t{-32766}}, {0, 0.0, 32767, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rssi);
+        EXPECT_EQ(CorrectedPathLoss(c.old, c.cellDbm, c.rssi), c.entry);
     }
 }
 

@@ -152,11 +152,21 @@ TEST_F(LteApcCaTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {
 }
 
 TEST_F(LteApcCaTest, TheWantedPowerOffsetMovesTheGainsAndCouplerLosses) {
-    UseCfg(Cfg("BAND1_TPC_WANTED_P_OFFSET=0.5\n"));
-    CLteApcCaClass item(Handle(), id_);
-    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
-    ExpectTxAtTruth(kCaBand1, 1.0, quorsim::lte_tx::kNormalPath, 0.5);
-    ExpectTxAtTruth(kCaBand3, 1.0);
+    // Any offset its 16-bit field holds is taken; the wide limits let the large one's gains
+    // and losses through.
+    const std::string wide =
+        "BAND1_LTE_TPC_PA_HIGH_GAIN_MAX=65535\nBAND1_LTE_TPC_PA_MID_GAIN_MAX=65535\n"
+        "BAND1_LTE_TPC_PA_LOW_GAIN_MAX=65535\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MIN=-32768\n";
+    for (const double offset : {0.5, -31.0}) {
+        SCOPED_TRACE(offset);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg("BAND1_TPC_WANTED_P_OFFSET=" + std::to_string(offset) + "\n" + wide));
+        CLteApcCaClass item(Handle(), id_);
+        ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+        ExpectTxAtTruth(kCaBand1, 1.0, quorsim::lte_tx::kNormalPath, offset);
+        ExpectTxAtTruth(kCaBand3, 1.0);
+    }
 }
 
 TEST_F(LteApcCaTest, OnlyTheRxGainSwitchOnLeavesTheInitialRecords) {
@@ -180,9 +190,6 @@ TEST_F(LteApcCaTest, APlanTheCaSweepCannotCarryIsRefused) {
         // A second Rx item asks for 16 frequency slots: the CA fields hold 15.
         {"16 Tx steps", Cfg(), [](LteFhcBandPlan& p) { p.stepCount = 16; },
          "Index out of range:freq_idx"},
-        // Two points a level at the middle sub-band: 19 points.
-        {"two middle points a level", Cfg("FHC_MIDDLE_CHANNEL_CAL_MODE=1\n"), nullptr,
-         "Index out of range:point"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,6 +200,27 @@ TEST_F(LteApcCaTest, APlanTheCaSweepCannotCarryIsRefused) {
         EXPECT_EQ(RunCaSweep(item, quorsim::lte_tx::kNormalPath, c.plan), 1u);
         EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
         EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.detail);
+    }
+}
+
+// Two points a level at the middle sub-band make 19 points a step: the plan is cut to the 11
+// the sweep carries, not refused, and every step is swept with the first step's 11 points. The
+// sub-band steps thus measure the middle plan's pairs where their evaluation reads one point a
+// level: on this bench the first sub-band level's compensation leaves its limits.
+TEST_F(LteApcCaTest, AStepOfMorePointsThanTheSweepCarriesIsCutToEleven) {
+    UseCfg(Cfg("FHC_MIDDLE_CHANNEL_CAL_MODE=1\n"));
+    CLteApcCaClass item(Handle(), id_);
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunCaSweep(item), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4000) << item.ErrorStatus().GetStatusText();
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Compensation");
+    // Swept, each instrument step with 11 points.
+    ASSERT_FALSE(arranged_.empty());
+    for (const LteFhcCaTxFields& ca : arranged_) {
+        ASSERT_GE(ca.instrumentStepCount, 1u);
+        for (size_t i = 0; i < ca.instrumentStepCount && i < kLteFhcCaTxSteps; ++i) {
+            EXPECT_EQ(ca.instrumentTx[i].pointCount, 11u);
+        }
     }
 }
 

@@ -504,6 +504,45 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
     }
 }
 
+// The search of a level ends without converging in two ways: a tolerance no 1/32 dB gain step
+// can meet makes a new gain equal the current one (ping/pong); no attempt at all leaves the
+// last reading at 0. Both fail 3000 under the search's name, before the first level is held.
+TEST_F(LteApcTest, ASearchThatCannotConvergeFailsByPingPongOrWithoutAttempts) {
+    struct Case {
+        const char* cfg;
+        const char* line;
+        size_t tones;  // at least
+    };
+    const Case cases[] = {
+        {"LTE_TPC_DELTA=0.000001\n", "ping/pong effect detected", 2},
+        {"LTE_TPC_RECURSIVE_TIMES=0\n", "PA Gain calibraion unable to converge after (0) attempts",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(c.cfg));
+        auto item = MakeItem();
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                     "QUORCalibrationLibrary::CLteApcClass::StartPaControlLevelCalibrationByIndex");
+        size_t found = 0;
+        for (const std::string& text : log.TextsOf(Id())) {
+            found += text.find(c.line) != std::string::npos;
+        }
+        EXPECT_EQ(found, 1u);
+        if (c.tones == 0) {
+            EXPECT_EQ(Sent("QUOR_ERf_ApcSingleToneTx_r"), 0u);
+        } else {
+            EXPECT_GE(Sent("QUOR_ERf_ApcSingleToneTx_r"), c.tones);
+        }
+    }
+}
+
 // A PA saturated 4 dB under band 3's top level reads the same power at two gains: the search
 // starts again from half the CFG's gain maximum, 1200 / 2, and the level still fails.
 TEST_F(LteApcTest, TwoEqualReadingsOfASaturatedPaRestartAtHalfTheGainMaximum) {
@@ -597,6 +636,9 @@ TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
         {Cfg("LTE_TPC_RECURSIVE_TIMES=-1\n"), "", 1002, tpc + "LTE_TPC_RECURSIVE_TIMES, value:-1"},
         {Cfg("LTE_TPC_RECURSIVE_TIMES=2147483648\n"), "", 1002,
          tpc + "LTE_TPC_RECURSIVE_TIMES, value:2147483648"},
+        // -1025 dB x 32 = -32800: past the signed 16-bit field the offset is sent in.
+        {Cfg("BAND1_TPC_WANTED_P_OFFSET=-1025\n"), "", 1002,
+         tpc + "BAND1_TPC_WANTED_P_OFFSET, value:-1025"},
         {"[LTE Common]\nLTE_BAND=abc,3,7\n", "", 1002, common + "abc,3,7"},
         {"[LTE Common]\nLTE_BAND=nan,3,7\n", "", 1002, common + "nan,3,7"},
         {"[LTE Common]\nLTE_BAND=1,,3\n", "", 1002, common + "1,,3"},

@@ -94,6 +94,12 @@ TEST_F(LteApcPathVariantTest, TheFilterPathHasItsOwnWantedPowerOffset) {
     const Case cases[] = {
         {"BAND3_TPC_WANTED_P_OFFSET=0.5\n", 0.0},
         {"BAND3_TPC_WANTED_P_OFFSET=0.5\nBAND3_FILTER_PATH_TPC_WANTED_P_OFFSET=-0.5\n", -0.5},
+        // An offset of any size its 16-bit field holds is taken (the limits let its gains
+        // and losses through).
+        {"BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET=-31\nBAND3_LTE_TPC_PA_HIGH_GAIN_MAX=65535\n"
+         "BAND3_LTE_TPC_PA_MID_GAIN_MAX=65535\nBAND3_LTE_TPC_PA_LOW_GAIN_MAX=65535\n"
+         "BAND3_LTE_TPC_POWER_DETECTOR_GAIN_MIN=-32768\n",
+         -31.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tpc);
@@ -108,8 +114,9 @@ TEST_F(LteApcPathVariantTest, TheFilterPathHasItsOwnWantedPowerOffset) {
     }
 }
 
-TEST_F(LteApcPathVariantTest, AFilterPathOffsetOutsideItsRowIsRefusedWith1002) {
-    UseCfg(Cfg("BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET=99\n"));
+TEST_F(LteApcPathVariantTest, AFilterPathOffsetPastItsSixteenBitFieldIsRefusedWith1002) {
+    // 1024 dB x 32 = 32768: one past what a signed 16-bit field holds.
+    UseCfg(Cfg("BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET=1024\n"));
     UseIni(TxIni(kCaBand3, "FILTER MODE TPC"));
     CLteApcFilterModeClass item(Handle(), id_);
     quorsim::journal::Clear();
@@ -117,7 +124,7 @@ TEST_F(LteApcPathVariantTest, AFilterPathOffsetOutsideItsRowIsRefusedWith1002) {
     EXPECT_EQ(RunCaSweep(item, quorsim::lte_tx::kFilterModePath), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
     EXPECT_NE(std::string(item.ErrorStatus().GetDetail())
-                  .find("Keyword:BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET, value:99"),
+                  .find("Keyword:BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET, value:1024"),
               std::string::npos)
         << item.ErrorStatus().GetDetail();
     // Logged under the filter-mode item's own name.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/base/absurd_readings_test_support.h"
 #include "items/base/mm_afc_cubic_fit.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
@@ -84,6 +85,51 @@ class LteMmAfcTest : public lte_testing::LteItemTest {
         const int capId = TruthBestCapId(toneDac);
         return {capId, origin - TruthErrorHz(capId, toneDac) * 900.0 / kUlMHz * 0.25,
                 TruthErrorHz(255, toneDac) * 900.0 / kUlMHz + 900.0 * kDrift};
+    }
+    // The least-squares cubic through the truth's errors at the ten tones (normal equations,
+    // solved with pivoting), searched over CAP IDs 0 to 255 (the lowest on ties), and the
+    // initial DAC and cload of that cubic.
+    Expected FittedFromTonesAt(int toneDac, double origin) {
+        double a[4][5] = {};
+        for (const int c : kToneCapIds) {
+            const double x = c;
+            const double row[4] = {x * x * x, x * x, x, 1.0};
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    a[i][j] += row[i] * row[j];
+                }
+                a[i][4] += row[i] * TruthErrorHz(c, toneDac);
+            }
+        }
+        for (int col = 0; col < 4; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < 4; ++r) {
+                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) {
+                    pivot = r;
+                }
+            }
+            std::swap(a[col], a[pivot]);
+            for (int r = 0; r < 4; ++r) {
+                if (r != col) {
+                    const double factor = a[r][col] / a[col][col];
+                    for (int k = col; k < 5; ++k) {
+                        a[r][k] -= factor * a[col][k];
+                    }
+                }
+            }
+        }
+        const auto f = [&a](double x) {
+            return a[0][4] / a[0][0] * x * x * x + a[1][4] / a[1][1] * x * x +
+                   a[2][4] / a[2][2] * x + a[3][4] / a[3][3];
+        };
+        int best = 0;
+        for (int k = 1; k <= 255; ++k) {
+            if (std::fabs(f(k)) < std::fabs(f(best))) {
+                best = k;
+            }
+        }
+        return {best, origin - f(best) * 900.0 / kUlMHz * 0.25,
+                f(255) * 900.0 / kUlMHz + 900.0 * kDrift};
     }
     // Version 3: the second round's tones carry the first round's initial DAC.
     Expected AfterTwoRounds(double origin = 4096.0) {
@@ -221,49 +267,22 @@ TEST_F(LteMmAfcTest, CrystalsOutsideTheLimitsFailTheCheck) {
     }
 }
 
-// A phone whose crystal takes CAP IDs 0 to 127 and says so: ten distinct tones from 0 to 127,
-// and quiet or noisy readings land on the truth's best CAP ID; a crystal whose zero lies past
-// the end fails on its DAC before either round's values reach the phone.
-TEST_F(LteMmAfcTest, APhoneOfFewerCapIdsIsCalibratedWithinThem) {
-    struct Case {
-        const char* name;
-        int nominalCapId;
-        double noiseHz;
-        double capIdTolerance;
-        bool passes;
-    };
-    const Case cases[] = {
-        {"quiet", 64, 0.0, 0.0, true},
-        {"noisy", 64, 20.0, 1.0, true},
-        {"zero past the end", 200, 0.0, 0.0, false},
-    };
+// A phone whose crystal takes CAP IDs 0 to 127 and says so is still toned at the ten CAP IDs
+// up to 255, and the cubic through what it reads there is searched over 0 to 255; the tones
+// past its end run at 127.
+TEST_F(LteMmAfcTest, APhoneOfFewerCapIdsIsTonedAndSearchedOverTheFullRange) {
     constexpr int kLargest = 127;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        UseCrystalOfCapIds(kLargest, c.nominalCapId);
-        quorsim::rf::SetNoise({0.0, c.noiseHz, 0.0, 0.0});
-        const MMRfAfcSettingV3 before = PhoneSetting();
-        const uint32_t result = Run();
-        ExpectTonesSpan(kLargest);
-        if (!c.passes) {
-            EXPECT_EQ(result, 1u);
-            EXPECT_EQ(code_, 4000);
-            EXPECT_EQ(detail_, "Initial DAC");
-            EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
-            EXPECT_EQ(PhoneSetting().value1, before.value1);
-            EXPECT_EQ(PhoneSetting().value3, before.value3);
-            continue;
-        }
-        ASSERT_EQ(result, 0u) << code_ << " " << detail_;
-        const Expected expected = AfterTwoRounds();
-        const MMRfAfcSettingV3 setting = PhoneSetting();
-        EXPECT_NEAR(static_cast<int>(setting.value3), expected.capId, c.capIdTolerance);
-        EXPECT_NEAR(setting.value1, expected.initDac, 1.0 + 10.0 * c.capIdTolerance);
-        EXPECT_NEAR(static_cast<int32_t>(setting.value4), expected.cload,
-                    1.0 + 100.0 * c.capIdTolerance);
-    }
+    UseCrystalOfCapIds(kLargest, 64);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<int> twoRounds = kToneCapIds;
+    twoRounds.insert(twoRounds.end(), kToneCapIds.begin(), kToneCapIds.end());
+    EXPECT_EQ(ToneCapIds(), twoRounds);
+    const Expected first = FittedFromTonesAt(kToneDac, 4096.0);
+    const Expected expected = FittedFromTonesAt(static_cast<int>(first.initDac), 4096.0);
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    EXPECT_NEAR(static_cast<int>(setting.value3), expected.capId, 1.0);
+    EXPECT_NEAR(setting.value1, expected.initDac, 2.0);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), expected.cload, 2.0);
 }
 
 TEST_F(LteMmAfcTest, ACapIdOnItsLimitsPasses) {
@@ -609,6 +628,46 @@ TEST_F(LteMmAfcTest, GenerationSevenLoadsTheOptimalInitialValuesFirst) {
     EXPECT_EQ(calls[0][1], 7u);
     EXPECT_EQ(calls[0][2], 5u);
     EXPECT_EQ(result, 0u) << code_ << " " << detail_;
+}
+
+// From generation 4 on the ports follow the AFC band's first Tx route: a fourth-generation
+// phone that lists no route for the band runs on its table's zeroed first route (route 0,
+// carkit 0); a fifth-generation list holds no first route to read.
+TEST_F(LteMmAfcTest, AnAfcBandWithoutTxRoutes) {
+    struct Case {
+        uint32_t generation;
+        uint32_t result;
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {{4, 0u, 0, ""}, {5, 1u, 3000, "Index out of range:ucBandIndex"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generation);
+        TearDown();
+        SetUp();
+        SetGeneration(c.generation);
+        // The fourth generation's band table holds band 5 at its index, and no Tx route row.
+        PutU16(2 * kBand5Index, 5);
+        Phone().lteTables.txRoutes.clear();
+        for (const auto type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 5, type, 0);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 5, 0, type, 3);
+        }
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), c.result) << code_ << " " << detail_;
+        if (c.result != 0u) {
+            EXPECT_EQ(code_, c.code);
+            EXPECT_EQ(detail_, c.detail);
+        }
+        size_t routeLines = 0;
+        for (const auto& line : log.Lines()) {
+            routeLines += line.text.find(
+                              "CLteMmAfcClass::StartCalibration() band = 5, tx comp_route "
+                              "= 0, tx carkit = 0") != std::string::npos;
+        }
+        EXPECT_EQ(routeLines, c.result == 0u ? 1u : 0u);
+        EXPECT_EQ(ToneCapIds().empty(), c.result != 0u);
+    }
 }
 
 // Every phone command and instrument call of a good run, failed on its own, fails the run.

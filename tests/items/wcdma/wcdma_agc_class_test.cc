@@ -465,6 +465,13 @@ TEST_F(WcdmaAgcClassTest, InitialValuesOfTheWrongStructureOrOutOfTheirRowsAreRef
          "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = -8207\r\n", kNewStructureIni,
          "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE, "
          "value:-8207"},
+        // 4 x 8192 = 32768 and 4 x -8192.25 = -32769: past the same word.
+        {"an expected gain whose gain word would wrap", kByCommand,
+         "WCDMA_RX_GAIN_FOR_HIGH_MODE = 8192\r\n", kNewStructureIni,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RX_GAIN_FOR_HIGH_MODE, value:8192"},
+        {"an expected gain whose gain word would wrap the other way", kByCommand,
+         "WCDMA_RXD_GAIN_FOR_LOW_MODE = -8192.25\r\n", kNewStructureIni,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RXD_GAIN_FOR_LOW_MODE, value:-8192.25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -589,18 +596,28 @@ TEST_F(WcdmaAgcClassTest, StoredLossesKeepToTheByteAndItsStructure) {
 // gain word as written, 4 x (-15 - P).
 TEST_F(WcdmaAgcClassTest, ACellPowerOutsideTheUsualRangeIsTakenAsWritten) {
     struct Case {
-        const char* power;
+        uint32_t chip;
+        const char* cfg;
         const char* fields;
     };
-    for (const Case c :
-         {Case{"5", "gain=-80 "}, Case{"-140", "gain=500 "}, Case{"8177", "gain=-32768 "}}) {
-        SCOPED_TRACE(c.power);
+    // Chip 5 derives the gain word from the cell power, chip 17 sends the configured gain;
+    // a channel level above 0 dB is only handed to the instrument.
+    const Case cases[] = {
+        {5, "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = 5\r\n", "gain=-80 "},
+        {5, "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = -140\r\n", "gain=500 "},
+        {5, "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = 8177\r\n", "gain=-32768 "},
+        {17, "WCDMA_RX_GAIN_FOR_HIGH_MODE = 150\r\n", "gain=600 "},
+        {17, "WCDMA_RX_GAIN_FOR_HIGH_MODE = 8191.75\r\n", "gain=32767 "},
+        {17, "WCDMA_RX_GAIN_FOR_HIGH_MODE = -8192\r\n", "gain=-32768 "},
+        {17, "WCDMA_RSSI_CPICH_P_DL = 5\r\nWCDMA_RSSI_DPCH_P_DL = -75\r\n", "gain=140 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
         S_WCDMA_UE_CAPABILITY phone = Band1Phone();
-        phone.rfChipId = 5;
+        phone.rfChipId = c.chip;
         phone.calibrationItems[kWcdmaCalItemNvramAccessInterface] = kByCommand;
         UsePhone(phone);
-        UseCfg(std::string(kBand1Cfg) +
-               "WCDMA_RSSI_P_DL_FOR_TEMP_GAIN_TABLE_HIGH_MODE = " + c.power + "\r\n");
+        UseCfg(std::string(kBand1Cfg) + c.cfg);
         UseIni(kNewStructureIni);
         quorsim::journal::Clear();
         g_statuses.clear();

@@ -257,6 +257,13 @@ TEST_F(WcdmaAgcV2Test, TheBenchAndTheConfigurationMakeTheRunFail) {
         {"a cell power beyond its gain word",
          wcdma_v2_testing::V2Cfg("WCDMA_LNA_HPM3_P_DL = 8178\r\n"), channels, [](int) {}, 1002,
          "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_HPM3_P_DL, value:8178"},
+        // trunc(128) = 128: past the plan's whole-dB byte of the step's gain.
+        {"a step gain past the plan's byte",
+         wcdma_v2_testing::V2Cfg("WCDMA_RX_GAIN_FOR_HPM6 = 128\r\n"), channels, [](int) {}, 1002,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RX_GAIN_FOR_HPM6, value:128"},
+        {"a step gain past the plan's byte the other way",
+         wcdma_v2_testing::V2Cfg("WCDMA_RX_GAIN_FOR_LPM4 = -129\r\n"), channels, [](int) {}, 1002,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RX_GAIN_FOR_LPM4, value:-129"},
         {"an initial loss beyond its row", wcdma_v2_testing::V2Cfg(),
          Sections("10562", "RX loss LPM G2=40\r\n", ""), [](int) {}, 2002,
          "Section:[WCDMA BAND1 RX loss], Keyword:RX loss LPM G2, value:40"},

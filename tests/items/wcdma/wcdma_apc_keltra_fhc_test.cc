@@ -154,6 +154,28 @@ TEST_F(WcdmaApcKeltraFhcTest, TheSweepsGiveTheTrueGainsOfEachModeAndTheCouplerLo
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }
 
+// The value check of the band: each mode's PA gain, the high mode's coupler loss only, and for
+// each mode every one of the seven sub-bands from the first, the detector's only with the
+// middle mode.
+TEST_F(WcdmaApcKeltraFhcTest, TheValueCheckTakesEachModeTheHighModesCouplerLossAndEverySubband) {
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    const auto count = [](const std::string& text) {
+        return driver_testing::LinesWith(text).size();
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        EXPECT_EQ(count("CWcdmaApcClass::CheckPaGainDac(): Band: 1, PA mode: " +
+                        std::to_string(mode) + ", PA Gain DAC: " + std::to_string(Gain(mode))),
+                  1u)
+            << mode;
+    }
+    EXPECT_EQ(count("CWcdmaApcClass::CheckCouplerLossDac(): Band: 1, DAC: " +
+                    std::to_string(keltra_->TxDac(0).modes[0].vga[1])),
+              1u);
+    EXPECT_EQ(count("CWcdmaApcClass::CheckCouplerLossDac(): Band: 1,"), 1u);
+    EXPECT_EQ(count("CWcdmaApcClass::CheckPaGainSubbandCompensation(): Band: 1,"), 3u * 7u);
+    EXPECT_EQ(count("CWcdmaApcClass::CheckDetectorSubbabndCompensation(): Band: 1,"), 7u);
+}
+
 TEST_F(WcdmaApcKeltraFhcTest, ThePlanSweepsEachModeAroundItsGainAndTheMiddleModeAtTheSwitches) {
     ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
     const WcdmaFhcGeneralRequest request = fhc_->Plan().at(0).GeneralRequest();
@@ -253,6 +275,23 @@ TEST_F(WcdmaApcKeltraFhcTest, AWeakPaOrAModeShortOfItsTargetFailsTheRun) {
     EXPECT_EQ(LastError().detail, "PA gain sweep of PA mode (1) has no fit");
 }
 
+// A middle-mode sweep of one point is swept, at the gain less the down range, at each of its
+// three TPC indexes; one point gives no fit.
+TEST_F(WcdmaApcKeltraFhcTest, ASweepOfOnePointMeasuresItsBottomAndHasNoFit) {
+    UseTexts("BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM=1\n");
+    EXPECT_EQ(RunFhc(), 1u);
+    EXPECT_EQ(LastError().code, 4000u) << LastError().detail;
+    EXPECT_EQ(LastError().detail, "PA gain sweep of PA mode (1) has no fit");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_NoWaitResult_r", Id()), 1u);
+    const WcdmaFhcGeneralRequest request = fhc_->Plan().at(0).GeneralRequest();
+    // High sweep (4), middle at the first switch (1), middle (1), middle at the second (1),
+    // low (4).
+    ASSERT_EQ(request.powerSteps, 11);
+    for (const int s : {4, 5, 6}) {
+        EXPECT_EQ(request.paGain[s], initial_[1] - 40) << s;
+    }
+}
+
 TEST_F(WcdmaApcKeltraFhcTest, APlanTheRequestOrThePhoneCannotHoldIsRefusedBeforeTheSweep) {
     struct Case {
         const char* name;
@@ -263,10 +302,6 @@ TEST_F(WcdmaApcKeltraFhcTest, APlanTheRequestOrThePhoneCannotHoldIsRefusedBefore
     const Case cases[] = {
         {"the middle mode alone", [&] { UseTexts("[WCDMA TPC table]\nWCDMA_PA_MODE_CAL_NUM=1\n"); },
          1002, "Section:[WCDMA TPC table], Keyword:WCDMA_PA_MODE_CAL_NUM, value:1"},
-        {"a sweep of one point", [&] { UseTexts("BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM=1\n"); },
-         1002,
-         "Section:[WCDMA FHC Factory Settings], Keyword:BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM, "
-         "value:1"},
         {"more points than a sweep holds",
          [&] { UseTexts("BAND1_PA_LOW_FHC_WCDMA_TPC_PA_GAIN_NUM=41\n"); }, 1002, nullptr},
         {"more steps than the request holds",

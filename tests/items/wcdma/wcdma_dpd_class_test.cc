@@ -223,6 +223,66 @@ TEST_F(WcdmaDpdClassTest, ThePhonesTablesAreTheIniFilesAndItsResultsGoToTheFile)
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }
 
+// The phase words take the I/Q form (512 sin, 512 cos, 11 bits each) when the phone has the
+// I/Q phase and its RF chip is not 11; else degrees / 180 x 256. Both read back as degrees.
+TEST_F(WcdmaDpdClassTest, ThePhaseWordsTakeTheIqFormExceptOnChipEleven) {
+    struct Case {
+        uint32_t chip;
+        uint32_t words[3];  // 90, -45 and 0 degrees
+    };
+    // -45 degrees: round(512 sin) = -362 -> 0x696 in 11 bits, round(512 cos) = 362 = 0x16A.
+    const Case cases[] = {{5, {0x02000000u, 0x0696016Au, 0x200u}},
+                          {11, {128u, static_cast<uint32_t>(-64), 0u}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chip);
+        S_WCDMA_UE_CAPABILITY phone = wcdma_rx_testing::Band1Phone();
+        phone.bandSupport = 0x1 | 0x2 | 1u << 7;
+        phone.dpdBandSupport = 0x1 | 1u << 7;
+        phone.capability |= 0x2;
+        phone.rfChipId = c.chip;
+        UsePhone(phone);
+        ASSERT_EQ(Run(Generation::kV2), 0u) << LastDetail();
+        const auto held = quorsim::wcdma_dpd::HeldTable(Id(), 1);
+        ASSERT_TRUE(held.has_value());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(held->phaseCompensation[i], c.words[i]) << i;
+        }
+        EXPECT_EQ(Key(1, "PA OCTLEVEL PA Phase Compensation"), "90,-45,0");
+    }
+}
+
+// A wanted power offset of any size its 16-bit field holds x 32 goes into the start request;
+// one past it is refused.
+TEST_F(WcdmaDpdClassTest, TheWantedPowerOffsetTakesWhatItsSixteenBitFieldHolds) {
+    struct Case {
+        const char* offset;
+        uint32_t result;
+        const char* triple;  // band 1's in the start request, or the refusal's value
+    };
+    const Case cases[] = {{"40", 0u, "(1,9750,1280)"},
+                          {"-1000", 0u, "(1,9750,-32000)"},
+                          {"1000.5", 1u, "value:1000.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        quorsim::journal::Clear();
+        UseCfg(std::string("[WCDMA Common]\r\nWCDMA_BAND = 0x83\r\n[WCDMA DPD Common]\r\n"
+                           "WCDMA_DPD_BAND = 1,8,0,0,0\r\n[WCDMA TPC table]\r\n"
+                           "BAND1_TPC_WANTED_P_OFFSET = ") +
+               c.offset + "\r\n");
+        EXPECT_EQ(Run(Generation::kV2), c.result) << LastDetail();
+        if (c.result == 0u) {
+            const std::string start = FieldsOf("QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r").at(0);
+            EXPECT_NE(start.find(c.triple), std::string::npos) << start;
+        } else {
+            EXPECT_EQ(LastCode(), 1002u);
+            EXPECT_NE(
+                LastDetail().find(std::string("Keyword:BAND1_TPC_WANTED_P_OFFSET, ") + c.triple),
+                std::string::npos)
+                << LastDetail();
+        }
+    }
+}
+
 TEST_F(WcdmaDpdClassTest, TheBandsAreThoseThePhoneAndTheConfigurationBothHave) {
     struct Case {
         const char* name;

@@ -531,6 +531,29 @@ TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports
     ExpectLevelsOnTarget(tx, 1, 0.25);
 }
 
+// A band mask that enables no band leaves the plan empty: the presetting and the port switches
+// still go out, no phone sweep and no instrument sweep follow.
+TEST_F(WcdmaFhcTest, ABandMaskOfNoBandPresetsAndSwitchesButSweepsNothing) {
+    ApcCfg setup;
+    setup.extra = kRxCfg;
+    setup.bandMask = 0;
+    UseSetup(setup);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    quorsim::journal::Clear();
+    CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+    fhc.RunCalibration();
+    EXPECT_TRUE(fhc.Plan().empty());
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_PreSetting_r", Id()), 1u);
+    // The Tx and the main Rx port, each with its cable loss.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_SwitchRfPort_r", Id()), 2u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_ConfigCableLoss_r", Id()), 2u);
+    for (const char* sweep : {"QUOR_3Grf_FHC_StartEx_r", "QUOR_3Grf_FHC_NoWaitResult_r",
+                              "VANTIX_WCDMA_FHC_StartIteration_r"}) {
+        EXPECT_EQ(quorsim::journal::Count(sweep, Id()), 0u) << sweep;
+    }
+}
+
 TEST_F(WcdmaFhcTest, ABenchLossBeyondTheLimitsFailsTheRun) {
     wcdma_rx_testing::AddBand1RxLoss(Id(), 0, 12.0);
     CWcdmaAgcClass rx(handle_, id_, true);

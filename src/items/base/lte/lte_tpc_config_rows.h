@@ -61,13 +61,16 @@ inline constexpr ConfigRow kSubbandPdCompMax{
 inline constexpr ConfigRow kSubbandPdCompMin{
     kTpcSection, "BAND%s_LTE_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB",
     -kMaxI16Db, kMaxI16Db, "-1.5", "the lowest sub-band detector compensation"};
+// A wanted-power offset is a 1/32 dB quantity of 16 bits: the DPD items send it as value x 32
+// in a signed 16-bit field, and the path offsets stand in for it. The refusal mends a field
+// silently wrapped past it.
 inline constexpr ConfigRow kWantedPowerOffset{
-    kTpcSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+    kTpcSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxI16Db, kMaxI16Db, "0.0",
     "the wanted power offset"};
 // The filter-mode path's own offset, which replaces the band's.
 inline constexpr ConfigRow kFilterPathWantedPowerOffset{
-    kTpcSection, "BAND%s_FILTER_PATH_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
-    "the filter path's wanted power offset"};
+    kTpcSection, "BAND%s_FILTER_PATH_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxI16Db,
+    kMaxI16Db, "0.0", "the filter path's wanted power offset"};
 // The middle and low settings default to the high one's value.
 inline constexpr ConfigRow kMaxPowerSetting[3] = {
     {kTpcSection, "BAND%s_PA_HI_MAX_P_SETTING", K::kInteger, "dBm", -60, 60, "24",
@@ -162,16 +165,17 @@ inline constexpr ConfigRow kDc2dcLevelLt{
     "", "Pa control dc2dc level LT", K::kText, "", 0, 0,
     "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V", "the low-temperature DC-DC level of each level"};
 // The wanted-power offset of a route position and path kind; "%s" is the band number, or for
-// a position c above 0 "<band>_Route_CA<c-1>". The band's own offset is the default.
+// a position c above 0 "<band>_Route_CA<c-1>". The band's own offset is the default; each has
+// the band offset's 16-bit range.
 inline constexpr ConfigRow kRouteWantedPowerOffset[4] = {
-    {kTpcSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+    {kTpcSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxI16Db, kMaxI16Db, "0.0",
      "the route's wanted power offset"},
-    {kTpcSection, "BAND%s_FILTER_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
-     "the route's filter path wanted power offset"},
-    {kTpcSection, "BAND%s_CCA_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+    {kTpcSection, "BAND%s_FILTER_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxI16Db, kMaxI16Db,
+     "0.0", "the route's filter path wanted power offset"},
+    {kTpcSection, "BAND%s_CCA_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxI16Db, kMaxI16Db, "0.0",
      "the route's CCA path wanted power offset"},
-    {kTpcSection, "BAND%s_CCA_FILTER_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
-     "the route's filter and CCA path wanted power offset"}};
+    {kTpcSection, "BAND%s_CCA_FILTER_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kMaxI16Db,
+     kMaxI16Db, "0.0", "the route's filter and CCA path wanted power offset"}};
 // clang-format on
 
 }  // namespace lte_tpc_rows

@@ -4,8 +4,9 @@
 // path-loss sections of the INI file ("WCDMA BAND<n> RX loss", "WCDMA BAND<n> RXD loss"),
 // whose section the read gives (InSection).
 //
-// Ranges: downlink powers what their 16-bit quarter-dB gain word holds, channel levels from -60
-// to 0 dB, expected gains within +-100 dB, path losses and temperature offsets what a signed
+// Ranges: downlink powers and expected gains what their 16-bit quarter-dB gain word holds, the
+// gain-step gains what the plan's whole-dB byte holds, channel levels any number (the
+// instrument takes them as doubles), path losses and temperature offsets what a signed
 // quarter-dB byte holds (-32 to 31.75 dB), UARFCNs 16 bits, the temperature row 0 to 7.
 
 #include <cstddef>
@@ -27,7 +28,13 @@ using K = ConfigKind;
 // mends a word silently wrapped past it.
 inline constexpr double kMinDownlinkDbm = -8206.75;
 inline constexpr double kMaxDownlinkDbm = 8177;
-inline constexpr double kMaxGainDb = 100;
+// An expected gain G goes to the phone as the 16-bit quarter-dB word trunc(4 G), a gain-step
+// gain also as the plan's whole-dB byte trunc(G): the refusals mend a word or byte silently
+// wrapped past them.
+inline constexpr double kMinGainDb = -8192;
+inline constexpr double kMaxGainDb = 8191.75;
+inline constexpr double kMinStepGainDb = -128.75;
+inline constexpr double kMaxStepGainDb = 127.75;
 inline constexpr double kMinLossDb = -32;      // -128 quarter dB
 inline constexpr double kMaxLossDb = 31.75;    // 127 quarter dB
 inline constexpr size_t kLnaModes = 4;         // high, middle, low, low power
@@ -35,9 +42,11 @@ inline constexpr size_t kLnaModes = 4;         // high, middle, low, low power
 #define WCDMA_PDL_ROW(section, key, def, what) \
     ConfigRow{section, key, K::kReal, "dBm", kMinDownlinkDbm, kMaxDownlinkDbm, def, what}
 #define WCDMA_GAIN_ROW(section, key, def, what) \
-    ConfigRow{section, key, K::kReal, "dB", -kMaxGainDb, kMaxGainDb, def, what}
+    ConfigRow{section, key, K::kReal, "dB", kMinGainDb, kMaxGainDb, def, what}
+#define WCDMA_BYTE_GAIN_ROW(section, key, def, what) \
+    ConfigRow{section, key, K::kReal, "dB", kMinStepGainDb, kMaxStepGainDb, def, what}
 #define WCDMA_LEVEL_ROW(key, def, what) \
-    ConfigRow{kWcdmaRssiLnaSection, key, K::kReal, "dB", -60, 0, def, what}
+    ConfigRow{kWcdmaRssiLnaSection, key, K::kReal, "dB", -kAnyFinite, kAnyFinite, def, what}
 
 // ---- "WCDMA RSSI/LNA table" ----
 inline constexpr ConfigRow kGainTableChange{
@@ -155,9 +164,9 @@ inline constexpr ConfigRow kV2HpmPdl = WCDMA_PDL_ROW(
     kWcdmaRssiLnaSection, "WCDMA_LNA_HPM%s_P_DL", "-90.0", "the cell power of a high-power-mode gain step");
 inline constexpr ConfigRow kV2LpmPdl = WCDMA_PDL_ROW(
     kWcdmaRssiLnaSection, "WCDMA_LNA_LPM%s_P_DL", "-60.0", "the cell power of a low-power-mode gain step");
-inline constexpr ConfigRow kV2HpmGain = WCDMA_GAIN_ROW(
+inline constexpr ConfigRow kV2HpmGain = WCDMA_BYTE_GAIN_ROW(
     kWcdmaRssiLnaSection, "WCDMA_RX_GAIN_FOR_HPM%s", "35.0", "the Rx gain of a high-power-mode gain step");
-inline constexpr ConfigRow kV2LpmGain = WCDMA_GAIN_ROW(
+inline constexpr ConfigRow kV2LpmGain = WCDMA_BYTE_GAIN_ROW(
     kWcdmaRssiLnaSection, "WCDMA_RX_GAIN_FOR_LPM%s", "15.0", "the Rx gain of a low-power-mode gain step");
 
 // ---- The eLNA gain-step (eLNA V2) item's keys of "WCDMA RSSI/LNA table": the cell powers
@@ -230,6 +239,7 @@ inline constexpr ConfigRow kInitV2LpmLoss{
 
 #undef WCDMA_PDL_ROW
 #undef WCDMA_GAIN_ROW
+#undef WCDMA_BYTE_GAIN_ROW
 #undef WCDMA_LEVEL_ROW
 
 inline constexpr const ConfigRow* kAllRows[] = {

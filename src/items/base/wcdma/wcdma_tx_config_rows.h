@@ -79,8 +79,9 @@ inline constexpr ConfigRow kPowerPrfDifferenceMax{
 inline constexpr ConfigRow kPowerPrfDifferenceMin{
     kWcdmaTpcTableSection, "BAND%s_WCDMA_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN", K::kReal,
     "dB", -1000, 1000, "-12.0", "the measured power less the PRF, minimum"};
+// The DPD items send it as value x 32 in a signed 16-bit field.
 inline constexpr ConfigRow kWantedOffset{
-    kWcdmaTpcTableSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+    kWcdmaTpcTableSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -1000, 1000, "0.0",
     "the wanted power offset"};
 // The default is the band's own mid channel, given by the read: per band index.
 inline constexpr uint16_t kMidUarfcnDefaults[19] = {9750, 9400, 1110, 1410, 4183, 4175, 2175,
