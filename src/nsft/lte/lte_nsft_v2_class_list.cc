@@ -470,7 +470,7 @@ void CLteNsftV2Class::FailTrxCommand(const char* call, QUOR_RESULT result,
     } else if (confirm.status == 15) {
         LogError(m_handleId, "E_ERF_NSFT_NRML_MIB_DECODE_ERROR");
     }
-    m_errorStatus.SetError(4006, ErrorDetailCommand(call, static_cast<int>(result)).c_str());
+    m_errorStatus.SetError(4006, nullptr);
     LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }

@@ -203,9 +203,10 @@ TEST_F(LteNsftV2ListBenchTest, APhoneThatCannotSyncFailsTheRun) {
     V2ListTest test(handle_, id_);
     const Failed failed = FailedRun(test);
     EXPECT_EQ(failed.code, 4006);
-    // The failed call names itself (the phone's result was 0, its confirmation's status not).
-    EXPECT_NE(failed.text.find("Command:QUOR_ERf_Start_TrxNsft_r, ReturnCode:0"), std::string::npos)
-        << failed.text;
+    // The failure is the code alone: the lines before it name the call and the phone's status.
+    EXPECT_EQ(failed.detail, "") << failed.text;
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_ERf_Start_TrxNsft_r L1cStatus :(15)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("E_ERF_NSFT_NRML_MIB_DECODE_ERROR"), 1u);
     EXPECT_TRUE(test.TxV2Results().empty());
     EXPECT_GE(quorsim::journal::Count("QUOR_ERf_StopTestMode_r", Id()), 1u);
 }
