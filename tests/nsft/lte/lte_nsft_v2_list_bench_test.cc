@@ -452,20 +452,42 @@ TEST_F(LteNsftV2ListBenchTest, ACasesOwnBandwidthListKeepsItOutOfTheOtherBandwid
     }
 }
 
-// A case's own list that names no bandwidth would have the case measured nowhere: refused.
+// A case's own list that names no bandwidth would have the case measured nowhere: refused. The
+// list is read as the case's Tx part begins, so its refusal comes before that of the case's Tx
+// steps and of any later case.
 TEST_F(LteNsftV2ListBenchTest, ACasesEmptyBandwidthListIsRefused) {
-    std::string text = Cfg();
-    text.insert(text.find("\n", text.find("[LTE NSFT Test Case_5]")) + 1,
-                "TX Measurement Bandwidth(MHz)=\n");
-    UseCfg(text);
-    V2ListTest test(handle_, id_);
-    const Failed failed = FailedRun(test);
-    EXPECT_EQ(failed.code, 1002);
-    EXPECT_NE(failed.text.find("Section:[LTE NSFT Test Case_5], Keyword:TX Measurement "
-                               "Bandwidth(MHz), value:"),
-              std::string::npos)
-        << failed.text;
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    const struct {
+        const char* also;
+        const char* from;
+        const char* to;
+        const char* at;
+    } cases[] = {
+        {"nothing else", "", "", ""},
+        {"the case's own Tx steps", "RB offset=0,0,0", "RB offset=x", "[LTE NSFT Test Case_5]"},
+        {"a later case's band", "BAND Indicator=BAND40", "BAND Indicator=BAND99",
+         "[LTE NSFT Test Case_9]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.also);
+        TearDown();
+        SetUp();
+        std::string text = Cfg();
+        text.insert(text.find("\n", text.find("[LTE NSFT Test Case_5]")) + 1,
+                    "TX Measurement Bandwidth(MHz)=\n");
+        if (*c.from != '\0') {
+            const size_t at = text.find(c.from, text.find(c.at));
+            text.replace(at, std::string(c.from).size(), c.to);
+        }
+        UseCfg(text);
+        V2ListTest test(handle_, id_);
+        const Failed failed = FailedRun(test);
+        EXPECT_EQ(failed.code, 1002);
+        EXPECT_NE(failed.text.find("Section:[LTE NSFT Test Case_5], Keyword:TX Measurement "
+                                   "Bandwidth(MHz), value:"),
+                  std::string::npos)
+            << failed.text;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    }
 }
 
 // The default Rx antennas the phone takes stay with it: with the diversity check skipped only
