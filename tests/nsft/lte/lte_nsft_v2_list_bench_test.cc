@@ -749,15 +749,17 @@ TEST_F(LteNsftV2ListBenchTest, TheWalkTriesEachCaseBeforeAnnouncingIt) {
     EXPECT_EQ(std::vector<std::string>(walk.begin(), walk.begin() + firstTwo.size()), firstTwo);
 }
 
-// A trial over a limit logs its totals before it is refused: the first plan's five cases make
-// 90 steps (Tx 54, Rx 36) and 3,863 ms (Tx 173, Rx 3,665); the sixth, of band 3, would make 100
-// steps (Tx 60, Rx 40) and 3,863 + 427 = 4,290 ms (Tx 173 + 17, Rx 3,665 + 405), above 4,000.
+// A trial over a limit is set up and logs its totals before it is refused: the first plan's
+// five cases make 90 steps (Tx 54, Rx 36) and 3,863 ms (Tx 173, Rx 3,665); the sixth, of band 3,
+// set up as the second entry of band 3's slot 1, would make 100 steps (Tx 60, Rx 40) and
+// 3,863 + 427 = 4,290 ms (Tx 173 + 17, Rx 3,665 + 405), above 4,000.
 TEST_F(LteNsftV2ListBenchTest, ARefusedTrialLogsItsTotalsBeforeTheLimitRefusesIt) {
     V2ListTest test(handle_, id_);
     ASSERT_EQ(Run(test), 0);
     std::vector<std::string> lines;
     for (const std::string& line : mmrf_testing::g_lines) {
-        for (const char* part : {"Total step", "Total time", "Exceed instrument limit"}) {
+        for (const char* part : {"Total step", "Total time", "Exceed instrument limit",
+                                 "CLteNsftV2Class::SetupNsftArrange2"}) {
             if (line.find(part) != std::string::npos) {
                 lines.push_back(line.substr(line.find(part)));
             }
@@ -767,9 +769,12 @@ TEST_F(LteNsftV2ListBenchTest, ARefusedTrialLogsItsTotalsBeforeTheLimitRefusesIt
                                   "Exceed instrument limit, run arranged test cases first.");
     ASSERT_NE(exceed, lines.end());
     const size_t at = static_cast<size_t>(exceed - lines.begin());
-    ASSERT_GE(at, 4u);
-    EXPECT_EQ(lines[at - 4].rfind("Total step 90/200, TX 54/", 0), 0u) << lines[at - 4];
-    EXPECT_EQ(lines[at - 3], "Total time 3863/4000, TX 173, RX 3665");
+    ASSERT_GE(at, 7u);
+    EXPECT_EQ(lines[at - 7].rfind("Total step 90/200, TX 54/", 0), 0u) << lines[at - 7];
+    EXPECT_EQ(lines[at - 6], "Total time 3863/4000, TX 173, RX 3665");
+    EXPECT_EQ(lines[at - 5], "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(0, 1, 1)");
+    EXPECT_EQ(lines[at - 4], "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(3) Freq(2)");
+    EXPECT_EQ(lines[at - 3], "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(3)");
     EXPECT_EQ(lines[at - 2].rfind("Total step 100/200, TX 60/", 0), 0u) << lines[at - 2];
     EXPECT_EQ(lines[at - 1], "Total time 4290/4000, TX 190, RX 4070");
 }
