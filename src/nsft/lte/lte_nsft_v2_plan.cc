@@ -303,8 +303,9 @@ const char* LteNsftV2Plan::Account() {
     const bool own = m_settings.stepRouteCounts;
     const uint64_t t = own ? last.txRouteCount : band.txRouteCount;
     const uint64_t r = own ? last.rxRouteCount : band.rxRouteCount;
-    // A sweep's Tx part holds no step count at the list's place: it counts no Tx step.
-    const uint64_t perRoute = last.sweepFlag != 0 ? 0 : last.list.stepCount;
+    // A sweep counts its points: counted as none, its plan could pass the instrument's Tx
+    // step limit.
+    const uint64_t perRoute = last.sweepFlag != 0 ? last.sweep.stepCount : last.list.stepCount;
     const uint64_t txSteps = perRoute * t;
     const uint64_t rxSteps = uint64_t{last.rxStepCount} * r;
     if (m_settings.routeSwitchMs) {
