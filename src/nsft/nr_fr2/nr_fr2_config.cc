@@ -295,7 +295,9 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, const char* 
     static constexpr char kName[] = "ParseTxTestCaseConfig";
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
-    testCase.txBandwidthMhz = static_cast<uint32_t>(reader.Integer(row(kUplinkBandwidth)));
+    testCase.txBandwidthMhz = static_cast<uint32_t>(
+        m_loaderTags ? reader.Integer(row(kUplinkBandwidth), nullptr, kListUplinkBandwidthMhz)
+                     : reader.Integer(row(kUplinkBandwidth)));
     testCase.ulFrequencyKhz = ReadCaseFrequency(reader, kName, section, testCase.bandNo, false);
     testCase.txScsKhz = static_cast<uint16_t>(reader.Integer(row(kUplinkScs)));
     testCase.slotConfig = static_cast<uint8_t>(reader.Integer(row(kSlotConfig)));
