@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kLevel0 = 0;
 constexpr int32_t kDetail = 1;
 constexpr int32_t kInfo = 2;
+constexpr int32_t kWarning = 4;
 constexpr int32_t kError = 5;
 constexpr size_t kMmrfSupportPhoneEnv = 81;  // bit 0: the phone's AIF-only environment
 constexpr size_t kNrFr2SfftSupport = 21;
@@ -153,6 +154,10 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     // The configured level holds from the common settings on, before the cases are printed
     // (the loader set it as soon as it read it).
     m_logger->SetMinimumLevel(read.list.logLevel);
+    // The sync cases are read before the test cases: their warnings come first.
+    for (const std::string& skipped : read.skippedSyncCases) {
+        m_logger->Log(kWarning, "%s", skipped.c_str());
+    }
     for (const std::string& text : read.caseTexts) {
         m_logger->Log(kLevel0, "%s", text.c_str());
     }
@@ -168,9 +173,6 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
         status = refused;
         m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
         return 1;
-    }
-    for (const std::string& skipped : read.skippedSyncCases) {
-        m_logger->Log(kInfo, "%s", skipped.c_str());
     }
     const Fr2NsftCommonConfig& common = read.common;
     info.enableRxSfft = 1;

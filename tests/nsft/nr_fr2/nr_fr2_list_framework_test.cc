@@ -423,6 +423,35 @@ TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
     }
 }
 
+// A second TX sync case on the ports of the first is skipped with a warning (level 4), before
+// the test cases' texts.
+TEST_F(NrFr2ListFramework, ASkippedSyncCaseIsWarnedOfBeforeTheCasesTexts) {
+    const std::string second =
+        "[FR2 NSFT TX Sync Case_2]\nBAND Indicator = n257\nHead index = 1\n"
+        "Ant-V TX Beam Book index = 4\nUplink Bandwidth(MHz) = 100\nUplink SCS(KHz) = 120\n"
+        "Uplink Frequency(1KHz) = 28000000\nRB Length = 66\nExpected Power (dBm) = 12\n";
+    const std::string warning = "[FR2 NSFT TX Sync Case_2]: Redefine Intrument Port(";
+    for (int level : {0, 4, 5}) {
+        SCOPED_TRACE(level);
+        PrepareBench();
+        UseCfg(Cfg("Debug Log Path = " + LogPath() + "\nLog Level = " + std::to_string(level) +
+                   "\nNSFT Retry Count By Step = 0\n") +
+               second);
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith(warning), level <= 4 ? 1u : 0u);
+        if (level == 0) {
+            const auto& lines = mmrf_testing::g_lines;
+            const auto at = [&lines](const std::string& text) {
+                return std::find_if(lines.begin(), lines.end(), [&text](const std::string& l) {
+                    return l.find(text) != std::string::npos;
+                });
+            };
+            EXPECT_LT(at(warning), at("\"enableTxTestTwoCombineMode\":"));
+        }
+        quorsim::ResetBench();
+    }
+}
+
 // The settings reader's lines go at the loader's levels, under the configured "Log Level":
 // the AWV entries and each case's band line at 1, the AWV headline at 2.
 TEST_F(NrFr2ListFramework, TheReadersLinesTakeTheLoadersLevels) {
