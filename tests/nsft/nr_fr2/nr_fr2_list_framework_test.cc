@@ -408,6 +408,21 @@ TEST_F(NrFr2ListFramework, AFetchShortOfResultsFailsAsAFetch) {
                     .empty());
 }
 
+// The list mode judges its limits with the framework's defaults: the lower NR ACLR limit left
+// out of the configuration is -30 dB (the step mode's is -35 dB).
+TEST_F(NrFr2ListFramework, TheLowerAclrLimitLeftOutIsTheFrameworksMinusThirty) {
+    PrepareBench();
+    std::string text = Cfg(Common(0));
+    const size_t at = text.find("ACLR Test Bit Map = 0, 0");
+    text.replace(at, 24, "ACLR Test Bit Map = 1, 1");
+    UseCfg(text);
+    Run();
+    const std::string row = Row("NR_FR2_Case1_n257_UL28000000_H1B0_V4H0_SW3_",
+                                "Power1[12.000]_Backoff[V:1.000][H:0.000]_V-pol_ACLRLower");
+    ASSERT_FALSE(row.empty());
+    EXPECT_NE(row.find(" -30.000]"), std::string::npos) << row;
+}
+
 // With "Log Level = 0" the loader prints each test case read as its JSON text: the two TX
 // cases and the RX case, the sync cases not; at level 1 none is printed.
 TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
