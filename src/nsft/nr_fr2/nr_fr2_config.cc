@@ -131,7 +131,10 @@ void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonCon
     }
     common.downlinkSyncPowerDbm = reader.Real(kDownlinkSyncPower);
     common.mprMode = reader.Flag(kMprMode) ? 1 : 0;
-    common.txTwoCombineMode = reader.Flag(kTwoCombineMode) ? 1 : 0;
+    // The list mode's two-combine mode is on when left out, the step mode's off.
+    ConfigRow twoCombine = kTwoCombineMode;
+    twoCombine.defaultText = m_loaderTags ? "1" : kTwoCombineMode.defaultText;
+    common.txTwoCombineMode = reader.Flag(twoCombine) ? 1 : 0;
     common.aifOnlyTest = reader.Flag(kAifOnlyTest) ? 1 : 0;
     common.phaseTrackingEnabled = reader.Flag(kPhaseTracking) ? 1 : 0;
     common.uePowerClass = static_cast<uint8_t>(reader.Integer(kUePowerClass));

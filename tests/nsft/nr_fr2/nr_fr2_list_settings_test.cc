@@ -288,6 +288,11 @@ TEST_F(NrFr2ListSettings, TheLoaderFilesSyncCasesByPortPairAndReadsTheCasesAsked
                                   Ports, m_status, out),
               0);
     EXPECT_FLOAT_EQ(out.list.timing.txStepWidth, 12.0f);
+    // Left out, the list mode's two-combine mode is on; the step mode's reading keeps it off.
+    EXPECT_EQ(out.common.txTwoCombineMode, 1);
+    Fr2NsftCommonConfig stepMode;
+    m_engine.ParseCommonConfig(Cfg(WholeCfg("Head index = 0\n")), stepMode);
+    EXPECT_EQ(stepMode.txTwoCombineMode, 0);
     EXPECT_EQ(out.awvs.size(), 2u);
     ASSERT_EQ(out.list.txSyncCases.size(), 1u);  // head 1 V: ports (2, 3)
     EXPECT_EQ(out.list.txSyncCases.at({2, 3}).testCaseNo, 1);
