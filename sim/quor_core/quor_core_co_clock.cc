@@ -315,8 +315,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
                                   static_cast<unsigned>(request->band),
                                   static_cast<unsigned>(request->bandIndex), request->ulFrequency,
                                   request->powerX256, request->txRoute);
-        // The V7 traditional form whole, for a caller that checks its layout.
-        if (quorsim::IsLteTradV7Pusch(handleId, *request)) {
+        // The V7 traditional form and the forced form (byte 4 = 1) whole, for a caller that
+        // checks its layout.
+        if (quorsim::IsLteTradV7Pusch(handleId, *request) || request->reserved1[0] == 1) {
             fields += quorsim::BytesField(request, sizeof *request);
         }
     }
@@ -363,8 +364,12 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     }
     // Two carriers: carrier 1 on the same band, sent as well.
     const bool twoCarriers = request != nullptr && request->enable == 2;
+    // The forced form's byte 22 is its test-MPR mode (0 for none), not the heater's switch:
+    // the phone sends it on an LTE Tx route of its own.
+    const bool forced = request != nullptr && request->reserved1[0] == 1 &&
+                        bench.Rf().Truth(handleId).mmrf.tx.count({0, request->txRoute}) != 0;
     if (request == nullptr || status == nullptr || (request->enable != 1 && !twoCarriers) ||
-        request->on != 1 ||
+        (request->on != 1 && !forced) ||
         (twoCarriers &&
          (request->secondCarrier.on != 1 || request->secondCarrier.band != request->band))) {
         return quorsim::kQuorInvalidArgument;

@@ -1,8 +1,8 @@
 #pragma once
 // The rows of the LTE transceiver power test: its common section and one section per test
-// case. Powers, limits and deltas go to the phone or into the checks in 1/32 dB (or 1/256 dB
-// for the PUSCH power) in 16 bits, which bounds them; a band or a path is a phone number of
-// its width.
+// case. The power steps go to the phone in 1/256 dB, the deltas and the transceiver power's
+// upper range into the limits in 1/32 dB, all in 16 bits, which bounds them; the maximum's
+// upper range is only compared; a band or a path is a phone number of its width.
 
 #include "foundation/config/config_rows.h"
 
@@ -14,6 +14,12 @@ inline constexpr char kCommonSection[] = "LTE Transceiver Power Common Settings"
 inline constexpr int kMaxTestCases = 300;
 inline constexpr size_t kMaxStepsOrPaths = 255;
 inline constexpr size_t kMaxWriteBackBands = 64;
+// The widths of a signed 16-bit field in 1/256 dB and in 1/32 dB.
+inline constexpr double kQ8FieldLowDb = -32768.0 / 256.0;
+inline constexpr double kQ8FieldHighDb = 32767.0 / 256.0;
+inline constexpr double kQ5FieldLowDb = -32768.0 / 32.0;
+inline constexpr double kQ5FieldHighDb = 32767.0 / 32.0;
+inline constexpr double kAnyDb = 1e9;
 
 // clang-format off
 inline constexpr ConfigRow kWriteBackBand{
@@ -29,26 +35,32 @@ inline constexpr ConfigRow kForceWrite{
 inline constexpr ConfigRow kBandIndicator{
     "", "BAND Indicator", ConfigKind::kText, "", 0, 0, "BAND1",
     "the band: BAND and its number"};
+// A step past the 16-bit field would wrap into another power: refused.
 inline constexpr ConfigRow kUplinkPower{
-    "", "Uplink Power (dBm)", ConfigKind::kRealList, "dBm", -127.0, 127.0, "1",
+    "", "Uplink Power (dBm)", ConfigKind::kRealList, "dBm", kQ8FieldLowDb, kQ8FieldHighDb, "1",
     "the power steps (1/256 dB in 16 bits)"};
 inline constexpr ConfigRow kPath{
     "", "Path", ConfigKind::kIntegerList, "", 0, 65535, "1", "the Tx paths"};
+// A delta or an upper range past its 16-bit field would wrap into another limit: refused.
 inline constexpr ConfigRow kNtBaseDelta{
-    "", "NT Transceiver Base Delta", ConfigKind::kRealList, "dB", -1000.0, 1000.0, "1",
+    "", "NT Transceiver Base Delta", ConfigKind::kRealList, "dB", kQ5FieldLowDb,
+    kQ5FieldHighDb, "1",
     "the normal-temperature delta (1/32 dB in 16 bits)"};
 inline constexpr ConfigRow kHtDelta{
-    "", "HT NT Transceiver Limitation Delta", ConfigKind::kRealList, "dB", -1000.0, 1000.0, "1",
+    "", "HT NT Transceiver Limitation Delta", ConfigKind::kRealList, "dB", kQ5FieldLowDb,
+    kQ5FieldHighDb, "1",
     "the high-temperature delta (1/32 dB in 16 bits)"};
 inline constexpr ConfigRow kLtDelta{
-    "", "LT NT Transceiver Limitation Delta", ConfigKind::kRealList, "dB", -1000.0, 1000.0, "1",
+    "", "LT NT Transceiver Limitation Delta", ConfigKind::kRealList, "dB", kQ5FieldLowDb,
+    kQ5FieldHighDb, "1",
     "the low-temperature delta (1/32 dB in 16 bits)"};
 inline constexpr ConfigRow kTpcHighRange{
-    "", "Tpc Power High Range (dBm)", ConfigKind::kRealList, "dBm", -1000.0, 1000.0, "1",
+    "", "Tpc Power High Range (dBm)", ConfigKind::kRealList, "dBm", kQ5FieldLowDb,
+    kQ5FieldHighDb, "1",
     "the transceiver power's upper range (1/32 dB in 16 bits)"};
 inline constexpr ConfigRow kMaxTpcHighRange{
-    "", "Max Tpc Power High Range (dBm)", ConfigKind::kRealList, "dBm", -1000.0, 1000.0, "1",
-    "the maximum transceiver power's upper range"};
+    "", "Max Tpc Power High Range (dBm)", ConfigKind::kRealList, "dBm", -kAnyDb, kAnyDb, "1",
+    "the maximum transceiver power's upper range (compared only)"};
 inline constexpr ConfigRow kUplinkFrequency{
     "", "Uplink Frequency(1Khz)", ConfigKind::kInteger, "kHz", 0, 6553599, "0",
     "the uplink frequency (100 kHz in 16 bits)"};

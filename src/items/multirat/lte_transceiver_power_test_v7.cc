@@ -823,8 +823,6 @@ void CLteTransceiverPowerTestV7Class::FillTxPuschRequest(const TransceiverPowerT
     request->resourceBlocks = test.rbLength;
     request->powerX256 =
         static_cast<int16_t>(std::trunc(std::min(test.powerSteps[k], maxDbm) * 256.0));
-    // The phone's command sends nothing without its switch-on byte.
-    request->on = 1;
     request->txRoute = path;
 }
 

@@ -193,7 +193,8 @@ struct CaseReader {
 
 LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
                                             const LteNsftBaseCaseSources& from, uint16_t number,
-                                            CQuorErrorStatus& status) {
+                                            CQuorErrorStatus& status,
+                                            const LteNsftBaseCaseHooks& hooks) {
     const CaseReader r{reader, from, "LTE NSFT Test Case_" + std::to_string(number), status};
     const char* section = r.section.c_str();
     LteNsftBaseTestCase c;
@@ -239,6 +240,9 @@ LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
         r.RxStepList(c.rx);
     }
     Log(from.logId, "CLteNsftClass::ParseTxTestCaseConfig(%d)", number);
+    if (hooks.txBandwidths) {
+        hooks.txBandwidths(r.section, c);
+    }
     if (c.operation != 0) {
         r.TxSweep(c.tx);
         c.requestOption = 1;
@@ -253,7 +257,8 @@ LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
 std::vector<LteNsftBaseTestCase> ReadLteNsftBaseTestCases(ConfigReader& reader,
                                                           const LteNsftBaseCaseSources& from,
                                                           const std::vector<uint32_t>& filter,
-                                                          bool sort, CQuorErrorStatus& status) {
+                                                          bool sort, CQuorErrorStatus& status,
+                                                          const LteNsftBaseCaseHooks& hooks) {
     Log(from.logId, "CLteNsftClass::ParseTestCaseConfig()");
     std::vector<LteNsftBaseTestCase> cases;
     for (uint16_t n = 1; n <= rows::kMaxTestCases; ++n) {
@@ -264,7 +269,10 @@ std::vector<LteNsftBaseTestCase> ReadLteNsftBaseTestCases(ConfigReader& reader,
         if (from.cfg == nullptr || !from.cfg->SectionExists(section.c_str())) {
             continue;
         }
-        cases.push_back(ReadLteNsftBaseTestCase(reader, from, n, status));
+        cases.push_back(ReadLteNsftBaseTestCase(reader, from, n, status, hooks));
+        if (hooks.taken) {
+            hooks.taken(cases.back());
+        }
     }
     if (!sort) {
         return cases;

@@ -71,17 +71,27 @@ struct LteNsftBaseCaseSources {
     uint32_t logId;
 };
 
+// What a test adds to the reading of each case; either may be empty.
+struct LteNsftBaseCaseHooks {
+    // The case's own Tx bandwidths, read before its Tx steps.
+    std::function<void(const std::string& section, LteNsftBaseTestCase&)> txBandwidths;
+    // Each case once it is in the list, before the next section is read.
+    std::function<void(const LteNsftBaseTestCase&)> taken;
+};
+
 // Reads section "LTE NSFT Test Case_<number>". An unknown band or a per-band margin key left in
 // the section fails 1002; a sweep whose points do not fit its table fails 1002 as well.
 LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
                                             const LteNsftBaseCaseSources& from, uint16_t number,
-                                            CQuorErrorStatus& status);
+                                            CQuorErrorStatus& status,
+                                            const LteNsftBaseCaseHooks& hooks = {});
 
 // Every "LTE NSFT Test Case_<n>" section from 1 to 300 that exists and that the filter names
 // (an empty filter names all), in section order or, with `sort`, FDD first by band number.
 std::vector<LteNsftBaseTestCase> ReadLteNsftBaseTestCases(ConfigReader& reader,
                                                           const LteNsftBaseCaseSources& from,
                                                           const std::vector<uint32_t>& filter,
-                                                          bool sort, CQuorErrorStatus& status);
+                                                          bool sort, CQuorErrorStatus& status,
+                                                          const LteNsftBaseCaseHooks& hooks = {});
 
 }  // namespace QUORCalibrationLibrary

@@ -109,18 +109,32 @@ void CLteNsftClass::ParseTestCaseConfig() {
         [this](uint8_t index) { return GetDuplexModeByBandIndex(index) == 1; },
         &m_common,
         m_handleId};
-    const std::vector<LteNsftBaseTestCase> read =
-        ReadLteNsftBaseTestCases(reader, from, filter, m_common.sortTestCases, m_errorStatus);
     m_fddPresent = m_tddPresent = false;
     m_testCases.clear();
-    for (LteNsftBaseTestCase c : read) {
-        ParseTxTestCaseBandwidth("LTE NSFT Test Case_" + std::to_string(c.number), c);
+    LteNsftBaseCaseHooks hooks;
+    hooks.txBandwidths = [this](const std::string& section, LteNsftBaseTestCase& c) {
+        ParseTxTestCaseBandwidth(section, c);
+    };
+    hooks.taken = [this](const LteNsftBaseTestCase& c) {
         (c.fdd ? m_fddPresent : m_tddPresent) = true;
         m_testCases.push_back(c);
         // A copy: the hook appends the case's extra cases right behind it, each of its own
         // route group, and the case in the list keeps its own.
         LteNsftBaseTestCase extra = c;
         ArrangeExtraTestcase(extra);
+    };
+    ReadLteNsftBaseTestCases(reader, from, filter, false, m_errorStatus, hooks);
+    if (m_common.sortTestCases) {
+        // The extra cases are sorted with the others; they share their case's band.
+        std::vector<lte_nsft_base::CaseOrderKey> keys;
+        for (const LteNsftBaseTestCase& c : m_testCases) {
+            keys.push_back({c.bandNumber, c.fdd});
+        }
+        std::vector<LteNsftBaseTestCase> sorted;
+        for (size_t i : lte_nsft_base::SortedCaseOrder(keys)) {
+            sorted.push_back(m_testCases[i]);
+        }
+        m_testCases = std::move(sorted);
     }
     m_rxResults.assign(m_testCases.size(), {});
 }

@@ -302,6 +302,30 @@ class CLteNsftDelegator {
     bool StartTxCheckByPowerStep(const LteNsftTestCase& testCase, const LteNsftTxStepReport& step,
                                  uint8_t bandwidth, const LteNsftTxCheckCriteria& criteria,
                                  uint16_t route, uint32_t index, bool& failed);
+    // The six measurement checks of TX step i: each writes its rows when its bit is set and
+    // marks the step failed on a failing row.
+    void CheckTxPowerResult(const LteNsftTestCase& testCase, const LteNsftTxStepReport& step,
+                            uint32_t i, float expected, bool& stepFailed);
+    void CheckModulationResult(const LteNsftTestCase& testCase,
+                               const LteNsftModulationCriteria& criteria,
+                               const LteNsftTxStepReport& step, uint32_t i, bool& stepFailed);
+    void CheckAclrResult(const LteNsftTestCase& testCase, const LteNsftAclrCriteria& criteria,
+                         const LteNsftTxStepReport& step, uint32_t i, float expected,
+                         bool& stepFailed);
+    void CheckSemResult(const LteNsftTestCase& testCase, const LteNsftTxCheckCriteria& criteria,
+                        const LteNsftTxStepReport& step, uint32_t i, uint8_t bandwidth,
+                        bool& stepFailed);
+    void CheckObwResult(const LteNsftTestCase& testCase, const LteNsftTxCheckCriteria& criteria,
+                        const LteNsftTxStepReport& step, uint32_t i, uint8_t bandwidth,
+                        bool& stepFailed);
+    void CheckFlatnessResult(const LteNsftTestCase& testCase,
+                             const LteNsftTxCheckCriteria& criteria,
+                             const LteNsftTxStepReport& step, uint32_t i, bool& stepFailed);
+    // One judged TX row after the error-info refresh; false when it failed.
+    bool JudgeTxRow(const LteNsftTxStepReport& step, const char* item, const char* unit,
+                    double value, double upper, double lower);
+    bool JudgeTxRowUpper(const LteNsftTxStepReport& step, const char* item, const char* unit,
+                         double value, double upper);
     AdjustedTxPowerRequest TxStepRequest(const LteNsftTestCase& testCase, uint8_t bandwidth,
                                          uint16_t route, uint32_t step);
     // The stop check, the case's heading line and its labels at one bandwidth.

@@ -222,113 +222,166 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
     m_report.SetProperty(REPORT_PROPERTY_POWER_STEP, i);
 
     bool stepFailed = false;
-    const auto judge = [&](const char* item, const char* unit, double value, double upper,
-                           double lower) {
-        ErrorInfo(step.errorInfo);
-        stepFailed |= !m_report.CheckAndReport(item, unit, value, upper, lower);
-    };
-    const auto judgeUpper = [&](const char* item, const char* unit, double value, double upper) {
-        ErrorInfo(step.errorInfo);
-        stepFailed |= !m_report.CheckUpperAndReport(item, unit, value, upper);
-    };
-    if (Bit(c.txPowerCheck, i)) {
-        judge("TxPower", "dBm", step.txPower, expected + c.powerDeltaHigh[i],
-              expected - c.powerDeltaLow[i]);
-    }
-    const LteNsftModulationCriteria& m = criteria.modulation;
-    if (Bit(c.gainErrorCheck, i) || Bit(c.evmCheck, i) || Bit(c.phaseErrorCheck, i)) {
-        judgeUpper(m_commonConfig.evmMeasurementType != 0 ? "EVM-1st" : "EVM-RMS", "%",
-                   step.modulation[0], m.maxEvm[c.mcsMode[i]]);
-        if (Bit(c.gainErrorCheck, i)) {
-            judge("MagnitudeError", "%", step.modulation[2], m.maxMagnitudeError,
-                  m.minMagnitudeError);
-            judge("IQOffset", "dB", step.modulation[4], m.maxIqOffset, m.minIqOffset);
-        }
-        if (Bit(c.evmCheck, i)) {
-            judge("FrequencyError", "ppm", step.modulation[1], m.maxFrequencyError,
-                  m.minFrequencyError);
-        }
-        if (Bit(c.phaseErrorCheck, i)) {
-            judge("PhaseError", "degree", step.modulation[3], m.maxPhaseError, m.minPhaseError);
-        }
-    }
-    if (Bit(c.aclrCheck, i)) {
-        const int powerClass =
-            m_commonConfig.checkAclrByPowerClass && expected > kPowerClass3Dbm ? 1 : 0;
-        static constexpr const char* kAclrItems[6] = {"ACLRLowerEUtra", "ACLRUpperEUtra",
-                                                      "ACLRLowerUtra1", "ACLRUpperUtra1",
-                                                      "ACLRLowerUtra2", "ACLRUpperUtra2"};
-        for (int k = 0; k < 6; ++k) {
-            judge(kAclrItems[k], "dB", step.aclr[static_cast<size_t>(k + 1)],
-                  criteria.aclr.Max(powerClass, k), criteria.aclr.Min(powerClass, k));
-        }
-    }
-    if (Bit(c.semCheck, i)) {
-        // Area 4 exists from 5 MHz on.
-        const int areas = b >= 2 ? 4 : 3;
-        // The pass/fail-only rows stay out of the caller's callback; the switch is then put
-        // back as the caller had it: forced on, it would deliver rows a caller had switched off.
-        const bool delivering = m_report.GetBuilder().IsEnabled();
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
-        ErrorInfo(step.errorInfo);
-        bool semFailed = false;
-        for (int k = 0; k < areas; ++k) {
-            const double limit = criteria.semMax[static_cast<size_t>(k)][b];
-            semFailed = semFailed || step.sem[static_cast<size_t>(1 + k)] > limit ||
-                        step.sem[static_cast<size_t>(5 + k)] > limit;
-        }
-        stepFailed |= !m_report.ReportFailFlag("SEM", semFailed ? 1 : 0);
-        for (int k = 0; k < areas; ++k) {
-            m_report.ReportValue(("SEMLowerPeakPowerDelta" + std::to_string(k + 1)).c_str(), "dB",
-                                 step.sem[static_cast<size_t>(9 + k)]);
-        }
-        for (int k = 0; k < areas; ++k) {
-            m_report.ReportValue(("SEMUpperPeakPowerDelta" + std::to_string(k + 1)).c_str(), "dB",
-                                 step.sem[static_cast<size_t>(13 + k)]);
-        }
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
-        for (int side = 0; side < 2; ++side) {
-            for (int k = 0; k < areas; ++k) {
-                const std::string item =
-                    std::string(side == 0 ? "SEMLowerPeakPower" : "SEMUpperPeakPower") +
-                    std::to_string(k + 1);
-                judgeUpper(item.c_str(), "dBm", step.sem[static_cast<size_t>(1 + side * 4 + k)],
-                           criteria.semMax[static_cast<size_t>(k)][b]);
-            }
-        }
-    }
-    if (Bit(c.obwCheck, i)) {
-        judgeUpper("OBW", "MHz", step.obw, criteria.obwMax[b]);
-    }
-    if (Bit(c.flatnessCheck, i)) {
-        static constexpr const char* kRanges[4] = {"RippleRange1", "RippleRange2",
-                                                   "RippleRange1to2", "RippleRange2to1"};
-        static constexpr const char* kValues[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
-                                                   "FlatnessRP21"};
-        ErrorInfo(step.errorInfo);
-        // As for the SEM rows: the caller's switch is put back, not forced on.
-        const bool delivering = m_report.GetBuilder().IsEnabled();
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
-        for (int k = 0; k < 4; ++k) {
-            if (k > 0) {
-                ErrorInfo(step.errorInfo);
-            }
-            stepFailed |=
-                !m_report.ReportFailFlag(kRanges[k], step.flatnessFlags[static_cast<size_t>(k)]);
-        }
-        m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
-        for (int k = 0; k < 4; ++k) {
-            if (step.flatnessFlags[static_cast<size_t>(k)] != -1) {
-                judge(kValues[k], "dB", step.flatness[static_cast<size_t>(k)],
-                      criteria.flatness[static_cast<size_t>(k * 2)],
-                      criteria.flatness[static_cast<size_t>(k * 2 + 1)]);
-            }
-        }
-    }
+    CheckTxPowerResult(testCase, step, i, expected, stepFailed);
+    CheckModulationResult(testCase, criteria.modulation, step, i, stepFailed);
+    CheckAclrResult(testCase, criteria.aclr, step, i, expected, stepFailed);
+    CheckSemResult(testCase, criteria, step, i, b, stepFailed);
+    CheckObwResult(testCase, criteria, step, i, b, stepFailed);
+    CheckFlatnessResult(testCase, criteria, step, i, stepFailed);
     failed = failed || stepFailed;
     m_report.RemoveProperty(REPORT_PROPERTY_POWER);
     m_report.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
     return stepFailed;
+}
+
+bool CLteNsftDelegator::JudgeTxRow(const LteNsftTxStepReport& step, const char* item,
+                                   const char* unit, double value, double upper, double lower) {
+    ErrorInfo(step.errorInfo);
+    return m_report.CheckAndReport(item, unit, value, upper, lower);
+}
+
+bool CLteNsftDelegator::JudgeTxRowUpper(const LteNsftTxStepReport& step, const char* item,
+                                        const char* unit, double value, double upper) {
+    ErrorInfo(step.errorInfo);
+    return m_report.CheckUpperAndReport(item, unit, value, upper);
+}
+
+void CLteNsftDelegator::CheckTxPowerResult(const LteNsftTestCase& testCase,
+                                           const LteNsftTxStepReport& step, uint32_t i,
+                                           float expected, bool& stepFailed) {
+    const LteNsftTxStepCommand& c = testCase.tx.step;
+    if (Bit(c.txPowerCheck, i)) {
+        stepFailed |= !JudgeTxRow(step, "TxPower", "dBm", step.txPower,
+                                  expected + c.powerDeltaHigh[i], expected - c.powerDeltaLow[i]);
+    }
+}
+
+void CLteNsftDelegator::CheckModulationResult(const LteNsftTestCase& testCase,
+                                              const LteNsftModulationCriteria& m,
+                                              const LteNsftTxStepReport& step, uint32_t i,
+                                              bool& stepFailed) {
+    const LteNsftTxStepCommand& c = testCase.tx.step;
+    if (!Bit(c.gainErrorCheck, i) && !Bit(c.evmCheck, i) && !Bit(c.phaseErrorCheck, i)) {
+        return;
+    }
+    stepFailed |=
+        !JudgeTxRowUpper(step, m_commonConfig.evmMeasurementType != 0 ? "EVM-1st" : "EVM-RMS", "%",
+                         step.modulation[0], m.maxEvm[c.mcsMode[i]]);
+    if (Bit(c.gainErrorCheck, i)) {
+        stepFailed |= !JudgeTxRow(step, "MagnitudeError", "%", step.modulation[2],
+                                  m.maxMagnitudeError, m.minMagnitudeError);
+        stepFailed |=
+            !JudgeTxRow(step, "IQOffset", "dB", step.modulation[4], m.maxIqOffset, m.minIqOffset);
+    }
+    if (Bit(c.evmCheck, i)) {
+        stepFailed |= !JudgeTxRow(step, "FrequencyError", "ppm", step.modulation[1],
+                                  m.maxFrequencyError, m.minFrequencyError);
+    }
+    if (Bit(c.phaseErrorCheck, i)) {
+        stepFailed |= !JudgeTxRow(step, "PhaseError", "degree", step.modulation[3], m.maxPhaseError,
+                                  m.minPhaseError);
+    }
+}
+
+void CLteNsftDelegator::CheckAclrResult(const LteNsftTestCase& testCase,
+                                        const LteNsftAclrCriteria& aclr,
+                                        const LteNsftTxStepReport& step, uint32_t i, float expected,
+                                        bool& stepFailed) {
+    if (!Bit(testCase.tx.step.aclrCheck, i)) {
+        return;
+    }
+    const int powerClass =
+        m_commonConfig.checkAclrByPowerClass && expected > kPowerClass3Dbm ? 1 : 0;
+    static constexpr const char* kAclrItems[6] = {"ACLRLowerEUtra", "ACLRUpperEUtra",
+                                                  "ACLRLowerUtra1", "ACLRUpperUtra1",
+                                                  "ACLRLowerUtra2", "ACLRUpperUtra2"};
+    for (int k = 0; k < 6; ++k) {
+        stepFailed |= !JudgeTxRow(step, kAclrItems[k], "dB", step.aclr[static_cast<size_t>(k + 1)],
+                                  aclr.Max(powerClass, k), aclr.Min(powerClass, k));
+    }
+}
+
+void CLteNsftDelegator::CheckSemResult(const LteNsftTestCase& testCase,
+                                       const LteNsftTxCheckCriteria& criteria,
+                                       const LteNsftTxStepReport& step, uint32_t i, uint8_t b,
+                                       bool& stepFailed) {
+    if (!Bit(testCase.tx.step.semCheck, i)) {
+        return;
+    }
+    // Area 4 exists from 5 MHz on.
+    const int areas = b >= 2 ? 4 : 3;
+    // The pass/fail-only rows stay out of the caller's callback; the switch is then put
+    // back as the caller had it: forced on, it would deliver rows a caller had switched off.
+    const bool delivering = m_report.GetBuilder().IsEnabled();
+    m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
+    ErrorInfo(step.errorInfo);
+    bool semFailed = false;
+    for (int k = 0; k < areas; ++k) {
+        const double limit = criteria.semMax[static_cast<size_t>(k)][b];
+        semFailed = semFailed || step.sem[static_cast<size_t>(1 + k)] > limit ||
+                    step.sem[static_cast<size_t>(5 + k)] > limit;
+    }
+    stepFailed |= !m_report.ReportFailFlag("SEM", semFailed ? 1 : 0);
+    for (int k = 0; k < areas; ++k) {
+        m_report.ReportValue(("SEMLowerPeakPowerDelta" + std::to_string(k + 1)).c_str(), "dB",
+                             step.sem[static_cast<size_t>(9 + k)]);
+    }
+    for (int k = 0; k < areas; ++k) {
+        m_report.ReportValue(("SEMUpperPeakPowerDelta" + std::to_string(k + 1)).c_str(), "dB",
+                             step.sem[static_cast<size_t>(13 + k)]);
+    }
+    m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
+    for (int side = 0; side < 2; ++side) {
+        for (int k = 0; k < areas; ++k) {
+            const std::string item =
+                std::string(side == 0 ? "SEMLowerPeakPower" : "SEMUpperPeakPower") +
+                std::to_string(k + 1);
+            stepFailed |= !JudgeTxRowUpper(step, item.c_str(), "dBm",
+                                           step.sem[static_cast<size_t>(1 + side * 4 + k)],
+                                           criteria.semMax[static_cast<size_t>(k)][b]);
+        }
+    }
+}
+
+void CLteNsftDelegator::CheckObwResult(const LteNsftTestCase& testCase,
+                                       const LteNsftTxCheckCriteria& criteria,
+                                       const LteNsftTxStepReport& step, uint32_t i, uint8_t b,
+                                       bool& stepFailed) {
+    if (Bit(testCase.tx.step.obwCheck, i)) {
+        stepFailed |= !JudgeTxRowUpper(step, "OBW", "MHz", step.obw, criteria.obwMax[b]);
+    }
+}
+
+void CLteNsftDelegator::CheckFlatnessResult(const LteNsftTestCase& testCase,
+                                            const LteNsftTxCheckCriteria& criteria,
+                                            const LteNsftTxStepReport& step, uint32_t i,
+                                            bool& stepFailed) {
+    if (!Bit(testCase.tx.step.flatnessCheck, i)) {
+        return;
+    }
+    static constexpr const char* kRanges[4] = {"RippleRange1", "RippleRange2", "RippleRange1to2",
+                                               "RippleRange2to1"};
+    static constexpr const char* kValues[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
+                                               "FlatnessRP21"};
+    ErrorInfo(step.errorInfo);
+    // As for the SEM rows: the caller's switch is put back, not forced on.
+    const bool delivering = m_report.GetBuilder().IsEnabled();
+    m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            ErrorInfo(step.errorInfo);
+        }
+        stepFailed |=
+            !m_report.ReportFailFlag(kRanges[k], step.flatnessFlags[static_cast<size_t>(k)]);
+    }
+    m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, delivering ? 1 : 0);
+    for (int k = 0; k < 4; ++k) {
+        if (step.flatnessFlags[static_cast<size_t>(k)] != -1) {
+            stepFailed |= !JudgeTxRow(step, kValues[k], "dB", step.flatness[static_cast<size_t>(k)],
+                                      criteria.flatness[static_cast<size_t>(k * 2)],
+                                      criteria.flatness[static_cast<size_t>(k * 2 + 1)]);
+        }
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -155,16 +155,9 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         }
         const bool wasEmpty = plan->Empty();
         const LteNsftV2PlaceResult placed = plan->Add(c, band, c.rxRouteGroup);
-        if (trial && placed.outcome == LteNsftV2Placement::kOverLimit) {
-            LogPlanAccounting(placed.accounting);
-        }
-        if (ClosesPlan(placed, c, wasEmpty)) {
-            break;
-        }
-        {
-            const LteNsftPlanDutRequest& placedIn = plan->Request();
-            const int k = static_cast<int>(placedIn.bandSlotCount) - 1;
-            const int n = static_cast<int>(placedIn.slots[k].frequencyCount) - 1;
+        const auto logPlacement = [&] {
+            const int k = placed.slot;
+            const int n = placed.entry;
             if (PlacementOwner() != nullptr) {
                 Log(m_handleId, "%s::SetupNsftArrange2DutAndInstCmd(%d, %d, %d)", PlacementOwner(),
                     static_cast<int>(bandwidthIndex), k, n);
@@ -175,7 +168,21 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             Log(m_handleId, "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(%d) Freq(%d)",
                 c.bandNumber, n + 1);
             LogPlacedFrequencyEntry(c);
+        };
+        // A trial the duplex or a limit refuses was set up first: its set-up lines come before
+        // the refusal's.
+        const bool setUp = placed.outcome == LteNsftV2Placement::kDuplexChanged ||
+                           placed.outcome == LteNsftV2Placement::kOverLimit;
+        if (trial && setUp) {
+            logPlacement();
         }
+        if (trial && placed.outcome == LteNsftV2Placement::kOverLimit) {
+            LogPlanAccounting(placed.accounting);
+        }
+        if (ClosesPlan(placed, c, wasEmpty)) {
+            break;
+        }
+        logPlacement();
         if (trial) {
             LogPlanAccounting(*plan);
             Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
@@ -470,7 +477,7 @@ void CLteNsftV2Class::FailTrxCommand(const char* call, QUOR_RESULT result,
     } else if (confirm.status == 15) {
         LogError(m_handleId, "E_ERF_NSFT_NRML_MIB_DECODE_ERROR");
     }
-    m_errorStatus.SetError(4006, ErrorDetailCommand(call, static_cast<int>(result)).c_str());
+    m_errorStatus.SetError(4006, nullptr);
     LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }

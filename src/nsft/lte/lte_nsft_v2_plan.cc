@@ -82,24 +82,32 @@ LteNsftV2PlaceResult LteNsftV2Plan::Add(const LteNsftBaseTestCase& testCase,
         return {trial.m_slot >= kLteNsftTrxBandSlots ? LteNsftV2Placement::kNoRoom
                                                      : LteNsftV2Placement::kTxPowerTooLarge};
     }
+    LteNsftV2PlaceResult result;
+    result.slot = trial.m_slot;
+    result.entry = static_cast<uint8_t>(trial.m_frequencies - 1);
     const bool fdd = testCase.fdd;
     if (!trial.m_fdd) {
         trial.m_fdd = fdd;
     } else if (m_settings.limits.duplexChange != 0 && *trial.m_fdd != fdd) {
-        return {LteNsftV2Placement::kDuplexChanged};
+        result.outcome = LteNsftV2Placement::kDuplexChanged;
+        return result;
     }
     if (trial.m_lastFdd && *trial.m_lastFdd != fdd && ++trial.m_duplexChanges >= 2 &&
         m_settings.secondDuplexChangeCloses) {
-        return {LteNsftV2Placement::kDuplexChanged};
+        result.outcome = LteNsftV2Placement::kDuplexChanged;
+        return result;
     }
     trial.m_lastFdd = fdd;
     if (const char* limit = trial.Account()) {
-        return {LteNsftV2Placement::kOverLimit, limit, trial.m_accounting};
+        result.outcome = LteNsftV2Placement::kOverLimit;
+        result.limit = limit;
+        result.accounting = trial.m_accounting;
+        return result;
     }
     trial.UpdateDuplexRange(fdd, trial.m_slot);
     ++trial.m_cases;
     *this = trial;
-    return {};
+    return result;
 }
 
 bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
@@ -295,8 +303,9 @@ const char* LteNsftV2Plan::Account() {
     const bool own = m_settings.stepRouteCounts;
     const uint64_t t = own ? last.txRouteCount : band.txRouteCount;
     const uint64_t r = own ? last.rxRouteCount : band.rxRouteCount;
-    // A sweep's Tx part holds no step count at the list's place: it counts no Tx step.
-    const uint64_t perRoute = last.sweepFlag != 0 ? 0 : last.list.stepCount;
+    // A sweep counts its points: counted as none, its plan could pass the instrument's Tx
+    // step limit.
+    const uint64_t perRoute = last.sweepFlag != 0 ? last.sweep.stepCount : last.list.stepCount;
     const uint64_t txSteps = perRoute * t;
     const uint64_t rxSteps = uint64_t{last.rxStepCount} * r;
     if (m_settings.routeSwitchMs) {

@@ -103,6 +103,9 @@ struct LteNsftV2PlaceResult {
     LteNsftV2Placement outcome = LteNsftV2Placement::kPlaced;
     const char* limit = nullptr;  // "total time", "total steps", "Tx steps" or "Rx steps"
     LteNsftV2Accounting accounting{};  // over a limit: the totals of the refused trial
+    // Where the trial put the case (also when a limit or the duplex then refused it).
+    uint8_t slot = 0;
+    uint8_t entry = 0;
 };
 
 // The steps a test case gives one frequency entry: the list's or the sweep's count, held to

@@ -131,7 +131,10 @@ void CNrFr2NsftDelegatorClass::ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonCon
     }
     common.downlinkSyncPowerDbm = reader.Real(kDownlinkSyncPower);
     common.mprMode = reader.Flag(kMprMode) ? 1 : 0;
-    common.txTwoCombineMode = reader.Flag(kTwoCombineMode) ? 1 : 0;
+    // The list mode's two-combine mode is on when left out, the step mode's off.
+    ConfigRow twoCombine = kTwoCombineMode;
+    twoCombine.defaultText = m_loaderTags ? "1" : kTwoCombineMode.defaultText;
+    common.txTwoCombineMode = reader.Flag(twoCombine) ? 1 : 0;
     common.aifOnlyTest = reader.Flag(kAifOnlyTest) ? 1 : 0;
     common.phaseTrackingEnabled = reader.Flag(kPhaseTracking) ? 1 : 0;
     common.uePowerClass = static_cast<uint8_t>(reader.Integer(kUePowerClass));
@@ -295,7 +298,9 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, const char* 
     static constexpr char kName[] = "ParseTxTestCaseConfig";
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
-    testCase.txBandwidthMhz = static_cast<uint32_t>(reader.Integer(row(kUplinkBandwidth)));
+    testCase.txBandwidthMhz = static_cast<uint32_t>(
+        m_loaderTags ? reader.Integer(row(kUplinkBandwidth), nullptr, kListUplinkBandwidthMhz)
+                     : reader.Integer(row(kUplinkBandwidth)));
     testCase.ulFrequencyKhz = ReadCaseFrequency(reader, kName, section, testCase.bandNo, false);
     testCase.txScsKhz = static_cast<uint16_t>(reader.Integer(row(kUplinkScs)));
     testCase.slotConfig = static_cast<uint8_t>(reader.Integer(row(kSlotConfig)));

@@ -185,6 +185,8 @@ inline constexpr ConfigRow kPolarIndex{
 inline constexpr ConfigRow kUplinkBandwidth{
     kCaseSection, "Uplink Bandwidth(MHz)", K::kInteger, "MHz", 0, kMaxI32, "5",
     "the uplink channel bandwidth"};
+// The list mode's cases leave the uplink bandwidth at 50 MHz, the step mode's at the row's 5.
+inline constexpr int32_t kListUplinkBandwidthMhz = 50;
 inline constexpr ConfigRow kDownlinkBandwidth{
     kCaseSection, "Downlink Bandwidth(MHz)", K::kInteger, "MHz", 0, kMaxI32, "5",
     "the downlink channel bandwidth"};

@@ -6,6 +6,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle_view/target_information.h"
 #include "items/base/nr/nr_utility_class.h"
+#include "nsft/nr_fr2/nr_fr2_config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 #include "platform/checked_calls.h"
 #include "portable/text_conversion.h"
@@ -17,9 +18,27 @@ namespace {
 constexpr int32_t kLevel0 = 0;
 constexpr int32_t kDetail = 1;
 constexpr int32_t kInfo = 2;
+constexpr int32_t kWarning = 4;
 constexpr int32_t kError = 5;
 constexpr size_t kMmrfSupportPhoneEnv = 81;  // bit 0: the phone's AIF-only environment
 constexpr size_t kNrFr2SfftSupport = 21;
+
+// The limits the list mode's checks read, from the framework's criteria: NR ACLR of power
+// class 3, the two SEM peak offsets, modulation and flatness.
+Fr2TxCheckCriteria Fr2TxCriteriaOf(const TxCheckCriteria& limits) {
+    Fr2TxCheckCriteria out;
+    const ModulationCriteria& m = limits.modulation;
+    out.modulation = {m.maxFrequencyError,  m.minFrequencyError,   m.maxIqOffset,   m.minIqOffset,
+                      m.maxMagnitudeError,  m.minMagnitudeError,   m.maxPhaseError, m.minPhaseError,
+                      m.maxIqImbalanceGain, m.maxIqImbalancePhase, m.maxDcLeakage,  m.maxLoLeakage};
+    const AclrLimits& nr = limits.aclr.kinds[0];
+    out.aclr = {nr.maxLower, nr.minLower, nr.maxUpper, nr.minUpper};
+    out.sem = {limits.sem.lowerPeakPowerOffset1, limits.sem.lowerPeakPowerOffset2};
+    const FlatnessCriteria& f = limits.flatness;
+    out.flatness = {f.maxRp1,  f.minRp1,  f.maxRp2,  f.minRp2,
+                    f.maxRp12, f.minRp12, f.maxRp21, f.minRp21};
+    return out;
+}
 
 }  // namespace
 
@@ -153,6 +172,10 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     // The configured level holds from the common settings on, before the cases are printed
     // (the loader set it as soon as it read it).
     m_logger->SetMinimumLevel(read.list.logLevel);
+    // The sync cases are read before the test cases: their warnings come first.
+    for (const std::string& skipped : read.skippedSyncCases) {
+        m_logger->Log(kWarning, "%s", skipped.c_str());
+    }
     for (const std::string& text : read.caseTexts) {
         m_logger->Log(kLevel0, "%s", text.c_str());
     }
@@ -162,15 +185,18 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     }
     try {
         m_run->txCriteria = Fr2TxCheckCriteria{};
-        m_run->reader->ParseTxCheckCriteria(cfg, m_run->txCriteria);
+        if (testFlags[0] != 0) {
+            // The framework's own readers and their defaults (the lower NR ACLR limit is -30
+            // dB here, -35 dB in the step mode).
+            TxCheckCriteria limits;
+            ParseTxCheckCriteria(cfg, nr_fr2_rows::kCommonSection, limits);
+            m_run->txCriteria = Fr2TxCriteriaOf(limits);
+        }
         m_run->reader->ParseRxMeasurementCount(cfg, m_run->rxMeasurementCount);
     } catch (const CQuorErrorStatus& refused) {
         status = refused;
         m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
         return 1;
-    }
-    for (const std::string& skipped : read.skippedSyncCases) {
-        m_logger->Log(kInfo, "%s", skipped.c_str());
     }
     const Fr2NsftCommonConfig& common = read.common;
     info.enableRxSfft = 1;

@@ -89,6 +89,7 @@ struct Fr2TxMeasurement {
 struct Fr2TxSwitchReport {
     uint16_t switchPortNo = 0;
     std::vector<Fr2TxMeasurement> results;
+    uint32_t switchPolar = 0;  // 0 V, 1 H: the polarisation measured
 };
 
 struct Fr2RxMeasurement {

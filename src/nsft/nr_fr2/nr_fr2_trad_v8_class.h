@@ -77,8 +77,6 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void ExecuteInstTxInit(const Action& a);
     void ExecuteInstTxFetch(const Action& a);
     void SaveInstResult(const Action& a, const NrFr2TradTxResult& result);
-    static Fr2TxSwitchReport* FindTxSwitchReport(std::vector<Fr2TxSwitchReport>& reports,
-                                                 uint16_t switchPort);
     void FillDutPuschTxRequest(const Action& a, QUOR_NR_FR2_PUSCH_TX_REQ& request);
     void ExecuteDutPuschTxStart(const Action& a);
     void ExecuteDutAwvTraining(const Action& a);

@@ -498,5 +498,24 @@ bool CheckRxTestBerValid(const Fr2RxMeasurement& result, uint16_t berTestBlocks,
     return result.measRptCnt >= measurementCount;
 }
 
+Fr2TxSwitchReport* FindTxSwitchReport(std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort,
+                                      uint32_t polarisation) {
+    for (Fr2TxSwitchReport& report : reports) {
+        if (report.switchPortNo == switchPort && report.switchPolar == polarisation) {
+            return &report;
+        }
+    }
+    return nullptr;
+}
+
+void FileTxMeasurement(std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort,
+                       uint32_t polarisation, const Fr2TxMeasurement& measurement) {
+    if (Fr2TxSwitchReport* report = FindTxSwitchReport(reports, switchPort, polarisation)) {
+        report->results.push_back(measurement);
+        return;
+    }
+    reports.push_back({switchPort, {measurement}, polarisation});
+}
+
 }  // namespace nr_fr2_v8
 }  // namespace QUORCalibrationLibrary

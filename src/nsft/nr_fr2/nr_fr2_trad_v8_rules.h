@@ -123,6 +123,14 @@ struct Fr2PlanRefusal {
     std::string line;
 };
 
+// The first report of the switch port and polarisation; null when there is none.
+Fr2TxSwitchReport* FindTxSwitchReport(std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort,
+                                      uint32_t polarisation);
+// Files a fetched result under its switch port and polarisation, in fetch order, starting that
+// report when it is the first.
+void FileTxMeasurement(std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort,
+                       uint32_t polarisation, const Fr2TxMeasurement& measurement);
+
 // The first case with the number, in list order.
 const Fr2TxTestCase* FindTxTestCase(const std::list<Fr2TxTestCase>& cases, uint16_t number);
 const Fr2RxTestCase* FindRxTestCase(const std::list<Fr2RxTestCase>& cases, uint16_t number);

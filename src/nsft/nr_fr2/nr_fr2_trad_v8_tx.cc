@@ -101,27 +101,14 @@ void CNrFr2TradNsftV8Class::ExecuteInstTxFetch(const Action& a) {
 void CNrFr2TradNsftV8Class::SaveInstResult(const Action& a, const NrFr2TradTxResult& result) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CNrFr2TradNsftV8Class::SaveInstResult");
     Fr2TxTestCase& c = TxCase("SaveInstResult", a);
-    // Filed under the switch port of the polarisation measured: under the V port alone, H's
-    // results could not be told from V's and one would be judged on the other's values.
-    const uint16_t key = m_ports.switchPort[c.aim.headIdx][a.switchPolar != 0 ? 1 : 0];
+    // Filed under the switch port and the polarisation measured: under the V port alone, or
+    // with V and H on one port, H's results could not be told from V's.
+    const uint32_t polarisation = a.switchPolar != 0 ? 1 : 0;
+    const uint16_t key = m_ports.switchPort[c.aim.headIdx][polarisation];
     Fr2TxMeasurement measurement;
     measurement.powerStep = a.powerStep;
     measurement.result = result;
-    if (Fr2TxSwitchReport* report = FindTxSwitchReport(c.switchReports, key)) {
-        report->results.push_back(measurement);
-        return;
-    }
-    c.switchReports.push_back({key, {measurement}});
-}
-
-Fr2TxSwitchReport* CNrFr2TradNsftV8Class::FindTxSwitchReport(
-    std::vector<Fr2TxSwitchReport>& reports, uint16_t switchPort) {
-    for (Fr2TxSwitchReport& report : reports) {
-        if (report.switchPortNo == switchPort) {
-            return &report;
-        }
-    }
-    return nullptr;
+    FileTxMeasurement(c.switchReports, key, polarisation, measurement);
 }
 
 void CNrFr2TradNsftV8Class::FillDutPuschTxRequest(const Action& a,

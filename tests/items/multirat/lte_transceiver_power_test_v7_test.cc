@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,41 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
         2u);
 }
 
+// The phone's PUSCH request of the first step, byte by byte: band 1 FDD at 1950 MHz, 25 RB
+// from RB 0 with one RB, 10 dBm in 1/256 dB, verify index 10; every other byte zero.
+TEST_F(LteTransceiverPowerTest, ThePuschRequestCarriesTheStepInItsLayout) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    ASSERT_EQ(RunItem(), 0);
+    std::vector<uint8_t> sent;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        const size_t at = e.fields.find("bytes=");
+        if (e.function != "QUOR_ERf_TxPusch_V5_r" || at == std::string::npos) {
+            continue;
+        }
+        for (size_t i = at + 6; i + 1 < e.fields.size() && std::isxdigit(e.fields[i]) != 0;
+             i += 2) {
+            sent.push_back(static_cast<uint8_t>(std::stoul(e.fields.substr(i, 2), nullptr, 16)));
+        }
+        break;
+    }
+    std::vector<uint8_t> expected(84, 0);
+    expected[0] = 1;
+    expected[2] = 4096 & 0xFF;
+    expected[3] = 4096 >> 8;
+    expected[4] = 1;
+    expected[6] = 1;              // band 1
+    expected[7] = 1;              // FDD
+    expected[10] = 19500 & 0xFF;  // 1950000 kHz in 100 kHz
+    expected[11] = 19500 >> 8;
+    expected[12] = 1;
+    expected[14] = 2;  // 25 RB
+    expected[16] = 1;  // RB length
+    expected[18] = (10 * 256) & 0xFF;
+    expected[19] = (10 * 256) >> 8;
+    expected[24] = kVerifyIndex;
+    EXPECT_EQ(sent, expected);
+}
+
 // A step above the upper range with the forced upper bound: its row fails, the upper range
 // (25 dBm = 800) stands for it in the record and as the largest candidate, the limitation
 // rows above it are forced down to it, and the item passes.
@@ -337,6 +373,56 @@ TEST_F(LteTransceiverPowerTest, RefusesConfigurationsItCannotRun) {
             std::string::npos)
             << item.ErrorStatus().GetDetail();
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    }
+}
+
+// A step, delta or upper range anywhere inside its 16-bit field is read as written; one past
+// the field (it would wrap) is refused naming its key; the maximum's range is only compared
+// and holds any number.
+TEST_F(LteTransceiverPowerTest, ValuesInsideTheirFieldsAreReadAndOnlyAWrappingOneRefused) {
+    const struct {
+        const char* key;
+        const char* value;
+        bool read;
+    } cases[] = {
+        {"Uplink Power (dBm)", "-127.5", true},
+        {"Uplink Power (dBm)", "-128.5", false},
+        {"Uplink Power (dBm)", "128", false},
+        {"NT Transceiver Base Delta", "1010", true},
+        {"HT NT Transceiver Limitation Delta", "-1020", true},
+        {"LT NT Transceiver Limitation Delta", "-1024.5", false},
+        {"Tpc Power High Range (dBm)", "1010", true},
+        {"Tpc Power High Range (dBm)", "1024.5", false},
+        {"Max Tpc Power High Range (dBm)", "5000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        TearDown();
+        SetUp();
+        std::string text = Cfg(kWriteBack, kRanges);
+        const std::string key = std::string(c.key) + "=";
+        const size_t at = text.find("\n" + key) + 1;
+        text.replace(at, text.find('\n', at) - at, key + c.value);
+        UseCfg(text);
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        item.Run();
+        const std::string detail = item.ErrorStatus().GetDetail();
+        if (!c.read) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+            EXPECT_NE(detail.find(std::string("Keyword:") + c.key), std::string::npos) << detail;
+            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+            continue;
+        }
+        EXPECT_NE(item.ErrorStatus().GetCode(), 1002) << detail;
+        ASSERT_EQ(item.TestCases().size(), 1u);
+        const TransceiverPowerTestCase& t = item.TestCases()[0];
+        const std::string k = c.key;
+        const double value = k == "Uplink Power (dBm)"                   ? t.powerSteps.at(0)
+                             : k == "NT Transceiver Base Delta"          ? t.ntDelta.at(0)
+                             : k == "HT NT Transceiver Limitation Delta" ? t.htDelta.at(0)
+                             : k == "Tpc Power High Range (dBm)"         ? t.tpcHigh.at(0)
+                                                                         : t.maxTpcHigh.at(0);
+        EXPECT_DOUBLE_EQ(value, std::stod(c.value));
     }
 }
 

@@ -212,13 +212,14 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
     struct Failed {
         int32_t code = 0;
         std::string text;
+        std::string detail;
     };
     Failed FailedRun(V2ListTest& test) {
         try {
             test.ParseNsftConfig();
             test.StartTest();
         } catch (const CQuorErrorStatus& e) {
-            return {e.GetCode(), e.GetStatusText()};
+            return {e.GetCode(), e.GetStatusText(), e.GetDetail()};
         }
         ADD_FAILURE() << "passed";
         return {};

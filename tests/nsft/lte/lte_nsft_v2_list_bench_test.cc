@@ -203,9 +203,10 @@ TEST_F(LteNsftV2ListBenchTest, APhoneThatCannotSyncFailsTheRun) {
     V2ListTest test(handle_, id_);
     const Failed failed = FailedRun(test);
     EXPECT_EQ(failed.code, 4006);
-    // The failed call names itself (the phone's result was 0, its confirmation's status not).
-    EXPECT_NE(failed.text.find("Command:QUOR_ERf_Start_TrxNsft_r, ReturnCode:0"), std::string::npos)
-        << failed.text;
+    // The failure is the code alone: the lines before it name the call and the phone's status.
+    EXPECT_EQ(failed.detail, "") << failed.text;
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_ERf_Start_TrxNsft_r L1cStatus :(15)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("E_ERF_NSFT_NRML_MIB_DECODE_ERROR"), 1u);
     EXPECT_TRUE(test.TxV2Results().empty());
     EXPECT_GE(quorsim::journal::Count("QUOR_ERf_StopTestMode_r", Id()), 1u);
 }
@@ -451,20 +452,42 @@ TEST_F(LteNsftV2ListBenchTest, ACasesOwnBandwidthListKeepsItOutOfTheOtherBandwid
     }
 }
 
-// A case's own list that names no bandwidth would have the case measured nowhere: refused.
+// A case's own list that names no bandwidth would have the case measured nowhere: refused. The
+// list is read as the case's Tx part begins, so its refusal comes before that of the case's Tx
+// steps and of any later case.
 TEST_F(LteNsftV2ListBenchTest, ACasesEmptyBandwidthListIsRefused) {
-    std::string text = Cfg();
-    text.insert(text.find("\n", text.find("[LTE NSFT Test Case_5]")) + 1,
-                "TX Measurement Bandwidth(MHz)=\n");
-    UseCfg(text);
-    V2ListTest test(handle_, id_);
-    const Failed failed = FailedRun(test);
-    EXPECT_EQ(failed.code, 1002);
-    EXPECT_NE(failed.text.find("Section:[LTE NSFT Test Case_5], Keyword:TX Measurement "
-                               "Bandwidth(MHz), value:"),
-              std::string::npos)
-        << failed.text;
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    const struct {
+        const char* also;
+        const char* from;
+        const char* to;
+        const char* at;
+    } cases[] = {
+        {"nothing else", "", "", ""},
+        {"the case's own Tx steps", "RB offset=0,0,0", "RB offset=x", "[LTE NSFT Test Case_5]"},
+        {"a later case's band", "BAND Indicator=BAND40", "BAND Indicator=BAND99",
+         "[LTE NSFT Test Case_9]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.also);
+        TearDown();
+        SetUp();
+        std::string text = Cfg();
+        text.insert(text.find("\n", text.find("[LTE NSFT Test Case_5]")) + 1,
+                    "TX Measurement Bandwidth(MHz)=\n");
+        if (*c.from != '\0') {
+            const size_t at = text.find(c.from, text.find(c.at));
+            text.replace(at, std::string(c.from).size(), c.to);
+        }
+        UseCfg(text);
+        V2ListTest test(handle_, id_);
+        const Failed failed = FailedRun(test);
+        EXPECT_EQ(failed.code, 1002);
+        EXPECT_NE(failed.text.find("Section:[LTE NSFT Test Case_5], Keyword:TX Measurement "
+                                   "Bandwidth(MHz), value:"),
+                  std::string::npos)
+            << failed.text;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    }
 }
 
 // The default Rx antennas the phone takes stay with it: with the diversity check skipped only
@@ -726,15 +749,17 @@ TEST_F(LteNsftV2ListBenchTest, TheWalkTriesEachCaseBeforeAnnouncingIt) {
     EXPECT_EQ(std::vector<std::string>(walk.begin(), walk.begin() + firstTwo.size()), firstTwo);
 }
 
-// A trial over a limit logs its totals before it is refused: the first plan's five cases make
-// 90 steps (Tx 54, Rx 36) and 3,863 ms (Tx 173, Rx 3,665); the sixth, of band 3, would make 100
-// steps (Tx 60, Rx 40) and 3,863 + 427 = 4,290 ms (Tx 173 + 17, Rx 3,665 + 405), above 4,000.
+// A trial over a limit is set up and logs its totals before it is refused: the first plan's
+// five cases make 90 steps (Tx 54, Rx 36) and 3,863 ms (Tx 173, Rx 3,665); the sixth, of band 3,
+// set up as the second entry of band 3's slot 1, would make 100 steps (Tx 60, Rx 40) and
+// 3,863 + 427 = 4,290 ms (Tx 173 + 17, Rx 3,665 + 405), above 4,000.
 TEST_F(LteNsftV2ListBenchTest, ARefusedTrialLogsItsTotalsBeforeTheLimitRefusesIt) {
     V2ListTest test(handle_, id_);
     ASSERT_EQ(Run(test), 0);
     std::vector<std::string> lines;
     for (const std::string& line : mmrf_testing::g_lines) {
-        for (const char* part : {"Total step", "Total time", "Exceed instrument limit"}) {
+        for (const char* part : {"Total step", "Total time", "Exceed instrument limit",
+                                 "CLteNsftV2Class::SetupNsftArrange2"}) {
             if (line.find(part) != std::string::npos) {
                 lines.push_back(line.substr(line.find(part)));
             }
@@ -744,9 +769,12 @@ TEST_F(LteNsftV2ListBenchTest, ARefusedTrialLogsItsTotalsBeforeTheLimitRefusesIt
                                   "Exceed instrument limit, run arranged test cases first.");
     ASSERT_NE(exceed, lines.end());
     const size_t at = static_cast<size_t>(exceed - lines.begin());
-    ASSERT_GE(at, 4u);
-    EXPECT_EQ(lines[at - 4].rfind("Total step 90/200, TX 54/", 0), 0u) << lines[at - 4];
-    EXPECT_EQ(lines[at - 3], "Total time 3863/4000, TX 173, RX 3665");
+    ASSERT_GE(at, 7u);
+    EXPECT_EQ(lines[at - 7].rfind("Total step 90/200, TX 54/", 0), 0u) << lines[at - 7];
+    EXPECT_EQ(lines[at - 6], "Total time 3863/4000, TX 173, RX 3665");
+    EXPECT_EQ(lines[at - 5], "CLteNsftV2Class::SetupNsftArrange2DutAndInstCmd(0, 1, 1)");
+    EXPECT_EQ(lines[at - 4], "CLteNsftV2Class::SetupNsftArrange2BandCmd Band(3) Freq(2)");
+    EXPECT_EQ(lines[at - 3], "CLteNsftV2Class::SetupNsftArrange2FreqCmd Band(3)");
     EXPECT_EQ(lines[at - 2].rfind("Total step 100/200, TX 60/", 0), 0u) << lines[at - 2];
     EXPECT_EQ(lines[at - 1], "Total time 4290/4000, TX 190, RX 4070");
 }

@@ -206,9 +206,16 @@ TEST(LteNsftV2PlanTest, SweepStepsCountAndAreHeldToTheRecords) {
     sweep.rx.end = -10.0f;
     LteNsftV2Plan plan(Roomy());
     ASSERT_EQ(plan.Add(sweep, Band(2, 1)).outcome, LteNsftV2Placement::kPlaced);
-    // A sweep counts no Tx step (its Tx part has no list count); 5 Rx steps on 1 route.
-    EXPECT_EQ(plan.Accounting().txSteps, 0u);
+    // The sweep's 63 points on each of the 2 Tx routes; 5 Rx steps on 1 route.
+    EXPECT_EQ(plan.Accounting().txSteps, 126u);
     EXPECT_EQ(plan.Accounting().rxSteps, 5u);
+    // So an instrument taking 125 Tx steps has no room for it.
+    LteNsftV2PlanSettings tight = Roomy();
+    tight.limits.maxTxSteps = 125;
+    LteNsftV2Plan small(tight);
+    const LteNsftV2PlaceResult refused = small.Add(sweep, Band(2, 1));
+    EXPECT_EQ(refused.outcome, LteNsftV2Placement::kOverLimit);
+    EXPECT_STREQ(refused.limit, "Tx steps");
     const LteNsftListFrequency& f = plan.Instrument().bands[0].frequencies[0];
     EXPECT_EQ(f.sweepFlag, 1);
     // The sweep keeps all of its 63 points, and its list count stays 0.

@@ -408,6 +408,21 @@ TEST_F(NrFr2ListFramework, AFetchShortOfResultsFailsAsAFetch) {
                     .empty());
 }
 
+// The list mode judges its limits with the framework's defaults: the lower NR ACLR limit left
+// out of the configuration is -30 dB (the step mode's is -35 dB).
+TEST_F(NrFr2ListFramework, TheLowerAclrLimitLeftOutIsTheFrameworksMinusThirty) {
+    PrepareBench();
+    std::string text = Cfg(Common(0));
+    const size_t at = text.find("ACLR Test Bit Map = 0, 0");
+    text.replace(at, 24, "ACLR Test Bit Map = 1, 1");
+    UseCfg(text);
+    Run();
+    const std::string row = Row("NR_FR2_Case1_n257_UL28000000_H1B0_V4H0_SW3_",
+                                "Power1[12.000]_Backoff[V:1.000][H:0.000]_V-pol_ACLRLower");
+    ASSERT_FALSE(row.empty());
+    EXPECT_NE(row.find(" -30.000]"), std::string::npos) << row;
+}
+
 // With "Log Level = 0" the loader prints each test case read as its JSON text: the two TX
 // cases and the RX case, the sync cases not; at level 1 none is printed.
 TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
@@ -419,6 +434,35 @@ TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
         ASSERT_EQ(Run(), 0);
         EXPECT_EQ(mmrf_testing::LinesWith("\"enableTxTestTwoCombineMode\":"), level == 0 ? 2u : 0u);
         EXPECT_EQ(mmrf_testing::LinesWith("\"enableRxAwvTrain\":"), level == 0 ? 1u : 0u);
+        quorsim::ResetBench();
+    }
+}
+
+// A second TX sync case on the ports of the first is skipped with a warning (level 4), before
+// the test cases' texts.
+TEST_F(NrFr2ListFramework, ASkippedSyncCaseIsWarnedOfBeforeTheCasesTexts) {
+    const std::string second =
+        "[FR2 NSFT TX Sync Case_2]\nBAND Indicator = n257\nHead index = 1\n"
+        "Ant-V TX Beam Book index = 4\nUplink Bandwidth(MHz) = 100\nUplink SCS(KHz) = 120\n"
+        "Uplink Frequency(1KHz) = 28000000\nRB Length = 66\nExpected Power (dBm) = 12\n";
+    const std::string warning = "[FR2 NSFT TX Sync Case_2]: Redefine Intrument Port(";
+    for (int level : {0, 4, 5}) {
+        SCOPED_TRACE(level);
+        PrepareBench();
+        UseCfg(Cfg("Debug Log Path = " + LogPath() + "\nLog Level = " + std::to_string(level) +
+                   "\nNSFT Retry Count By Step = 0\n") +
+               second);
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(mmrf_testing::LinesWith(warning), level <= 4 ? 1u : 0u);
+        if (level == 0) {
+            const auto& lines = mmrf_testing::g_lines;
+            const auto at = [&lines](const std::string& text) {
+                return std::find_if(lines.begin(), lines.end(), [&text](const std::string& l) {
+                    return l.find(text) != std::string::npos;
+                });
+            };
+            EXPECT_LT(at(warning), at("\"enableTxTestTwoCombineMode\":"));
+        }
         quorsim::ResetBench();
     }
 }

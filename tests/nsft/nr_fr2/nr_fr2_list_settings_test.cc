@@ -173,6 +173,24 @@ TEST_F(NrFr2ListSettings, CaseLimitsBecomeDeltasToTheStepPower) {
     EXPECT_EQ(r.rxAimCfg.awvV_Idx, 3);
 }
 
+// A TX case without its uplink bandwidth is a 50 MHz case when the list mode reads it and a
+// 5 MHz case for the step mode.
+TEST_F(NrFr2ListSettings, AnUplinkBandwidthLeftOutIsFiftyMhzInTheListMode) {
+    const char* section = "FR2 NSFT TX Test Case_1";
+    const std::string text =
+        "[FR2 NSFT TX Test Case_1]\nAnt-V TX Beam Book index = 5\n"
+        "Uplink Frequency(1KHz) = 28000000\nRB Length = 32\n";
+    for (const bool list : {true, false}) {
+        SCOPED_TRACE(list ? "list mode" : "step mode");
+        m_engine.UseLoaderTags(list);
+        const Fr2TxTestCase read = ReadTx(text, section);
+        EXPECT_EQ(read.txBandwidthMhz, list ? 50u : 5u);
+        EXPECT_EQ(MakeFr2ListTxCase(read, 0).bandwidthList,
+                  std::vector<uint8_t>{static_cast<uint8_t>(list ? 50 : 5)});
+    }
+    m_engine.UseLoaderTags(false);
+}
+
 // The list mode reads "FULL RB" as the whole allocation of the case's SCS and bandwidth: 66
 // RBs of 120 kHz fill 100 MHz; an SCS that FR2 has not cannot be converted.
 TEST_F(NrFr2ListSettings, FullRbIsTheWholeAllocationOfTheCasesScsAndBandwidth) {
@@ -271,6 +289,11 @@ TEST_F(NrFr2ListSettings, TheLoaderFilesSyncCasesByPortPairAndReadsTheCasesAsked
                                   Ports, m_status, out),
               0);
     EXPECT_FLOAT_EQ(out.list.timing.txStepWidth, 12.0f);
+    // Left out, the list mode's two-combine mode is on; the step mode's reading keeps it off.
+    EXPECT_EQ(out.common.txTwoCombineMode, 1);
+    Fr2NsftCommonConfig stepMode;
+    m_engine.ParseCommonConfig(Cfg(WholeCfg("Head index = 0\n")), stepMode);
+    EXPECT_EQ(stepMode.txTwoCombineMode, 0);
     EXPECT_EQ(out.awvs.size(), 2u);
     ASSERT_EQ(out.list.txSyncCases.size(), 1u);  // head 1 V: ports (2, 3)
     EXPECT_EQ(out.list.txSyncCases.at({2, 3}).testCaseNo, 1);

@@ -520,5 +520,37 @@ TEST(NrFr2TradV8Rx, ReportAveragingAndValidity) {
     EXPECT_DOUBLE_EQ(kept.rssi[0], m.rssi[0]);
 }
 
+// Fetched Tx results go into one report per switch port and polarisation, each in fetch
+// order: V and H sharing a port stay apart, and a later V result joins the V report.
+TEST(NrFr2TradTxFiling, ResultsAreFiledByPortAndPolarisation) {
+    const struct {
+        uint16_t port;
+        uint32_t polarisation;
+    } fetched[] = {{3, 0}, {3, 1}, {3, 0}, {4, 1}};
+    std::vector<Fr2TxSwitchReport> reports;
+    for (size_t k = 0; k < 4; ++k) {
+        Fr2TxMeasurement m;
+        m.powerStep = static_cast<uint8_t>(k);
+        FileTxMeasurement(reports, fetched[k].port, fetched[k].polarisation, m);
+    }
+    const struct {
+        uint16_t port;
+        uint32_t polarisation;
+        std::vector<uint8_t> steps;
+    } expected[] = {{3, 0, {0, 2}}, {3, 1, {1}}, {4, 1, {3}}};
+    ASSERT_EQ(reports.size(), 3u);
+    for (size_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(reports[n].switchPortNo, expected[n].port);
+        EXPECT_EQ(reports[n].switchPolar, expected[n].polarisation);
+        std::vector<uint8_t> steps;
+        for (const Fr2TxMeasurement& m : reports[n].results) {
+            steps.push_back(m.powerStep);
+        }
+        EXPECT_EQ(steps, expected[n].steps);
+    }
+    EXPECT_EQ(FindTxSwitchReport(reports, 4, 0), nullptr);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
