@@ -919,6 +919,23 @@ TEST_F(CalibrationUnitTest, ARunWithoutTheRoutesItNeedsNamesWhatIsMissing) {
     }
 }
 
+// A TAS verify index the phone answers without any state is printed with dashes and adds no TAS
+// copy; when it is the only Tx route of a TAS Tx run, the run names the missing Tx route.
+TEST_F(CalibrationUnitTest, AVerifyIndexWithoutTasStatesAddsNoCopy) {
+    truth_.tasTx = {{10, {}, {}}};
+    delegator_.calibrationBands = {{0, 1}};
+    Describe();
+    auto table = Build();
+    const auto [code, detail] = Failure([&] { table->InitRouteTable(false, false, true, false); });
+    EXPECT_EQ(LinesWith("TX Verify Index:  10, TAS State:  -, Carkit: (-)"), 1u);
+    EXPECT_EQ(LinesWith("TX Verify Index:  10, TAS State:  0"), 0u);
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(detail, "Section: [LTE Common], Keyword: \"LTE_BAND\"");
+    EXPECT_EQ(LinesWith("InitTxUnit() No TX route. Please check the band setting in config file"),
+              1u);
+    EXPECT_EQ(LinesWith("needs at least 1 TX band"), 0u);
+}
+
 // A table built only to move calibration data makes no dummy Tx unit and does not check the
 // carkits: a route the carkit map lacks is still listed.
 TEST_F(CalibrationUnitTest, ARouteOnlyTableMakesNoDummyAndSkipsTheCarkitCheck) {
