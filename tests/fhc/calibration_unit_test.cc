@@ -1254,7 +1254,12 @@ TEST_F(PhoneRouteArrangementTest, AnyFailedPhoneOrInstrumentCallEndsTheArrangeme
         SetUp();
         quorsim::failures::Inject({call, nth, 1, Id(), 1, "refused"});
         const auto [code, detail] = Failure([&] { ArrangePhone(); });
-        EXPECT_NE(code, 0) << detail;
+        // A share-route table the phone failed to give is empty: nothing is shared.
+        if (call == "QUOR_MMRf_GetShareRouteInfo_r") {
+            EXPECT_EQ(code, 0) << detail;
+        } else {
+            EXPECT_NE(code, 0) << detail;
+        }
     }
 }
 
