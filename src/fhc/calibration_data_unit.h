@@ -145,6 +145,10 @@ class CBaseCalibrationDataUnit {
     // section, key and value is set and thrown rather than the value wrapped.
     int32_t FileValue(double value, double scale, int32_t low, int32_t high,
                       const std::string& section, const char* key) const;
+    // A frequency of the file (kHz, truncated toward zero): `low` up to the largest u32,
+    // otherwise 2002 as above.
+    uint32_t FileFrequency(double value, uint32_t low, const std::string& section,
+                           const char* key) const;
     // The frequency list of `section` (`key`) against the unit's limits: false when it is
     // empty, an entry outside them thrown; both 2002 naming section and key when the list came
     // from the file, else 4005 asking to check the phone's tuning data. `texts` name the list

@@ -104,8 +104,7 @@ bool CRxT1CalibrationDataUnit::ReduceSplitBand(TIniFile* ini, std::vector<uint32
         for (size_t c = 0; c < count; ++c) {
             const auto position =
                 static_cast<uint8_t>(FileValue(subBands[c], 1.0, 0, 63, section, "Sub-band Idx"));
-            uint32_t frequency = static_cast<uint32_t>(FileValue(
-                channels[c], 1.0, 0, std::numeric_limits<int32_t>::max(), section, key.c_str()));
+            uint32_t frequency = FileFrequency(channels[c], 0, section, key.c_str());
             // A channel the section leaves at 0 is the list's entry at its position.
             if (frequency == 0) {
                 if (position >= list->size()) {

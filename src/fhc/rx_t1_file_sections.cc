@@ -226,8 +226,7 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile*
         if (value == 0.0) {
             break;
         }
-        out->push_back(static_cast<uint32_t>(
-            FileValue(value, 1.0, 1, std::numeric_limits<int32_t>::max(), section, kFrequencyKey)));
+        out->push_back(FileFrequency(value, 1, section, kFrequencyKey));
     }
     if (out->empty()) {
         LogError(m_logHandle, "DL Frequency count is 0. Please check section [%s] %s = ...",

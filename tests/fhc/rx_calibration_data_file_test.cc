@@ -889,12 +889,22 @@ TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeav
          std::string("Section Cal_Main:[") + kMain + "] not exist in INI file !"},
         {"a negative frequency", tuningMain, "DL Frequency(1KHz)", "2112500,-5,2167500", -1, 2002,
          "Keyword:DL Frequency(1KHz)"},
+        {"a frequency beyond 32 bits", tuningMain, "DL Frequency(1KHz)",
+         "2112500,4294967296,2167500", -1, 2002, "value:4294967296"},
         {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", nullptr, 3, 2001,
          std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0"},
     };
     for (const BrokenImport& c : cases) {
         ExpectBrokenImportFails("split.ini", c, fresh());
     }
+
+    // The largest frequency 32 bits hold is a frequency still: the import takes it as it is.
+    auto file = std::make_unique<TIniFile>(folder.File("split.ini").c_str());
+    file->WriteString(tuningMain.c_str(), "DL Frequency(1KHz)", "2112500,4294967295");
+    CRxT1CalibrationDataUnit read = fresh();
+    ASSERT_EQ(read.ReadInitialDataFromFile(file.get(), 0x202, 0), 0)
+        << read.m_status.GetStatusText();
+    EXPECT_EQ(read.m_freqKhzList, (std::vector<uint32_t>{2112500, 4294967295u}));
 }
 
 // The SX-offset sections of RX_LMHB (one channel) and RX_CB (two) and their keys in writing

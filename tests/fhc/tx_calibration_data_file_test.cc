@@ -433,6 +433,25 @@ TEST_F(TxCalibrationDataFileTest, AFrequencyKeyGivesAtMost64AndAMissingCentreNam
     ASSERT_TRUE(imported.ReadUlFrequencyFromFile(file.get(), "Tx", 0x1));
     ASSERT_EQ(imported.m_freqKhzList.size(), 64u);
     EXPECT_EQ(imported.m_freqKhzList.back(), 1920100u + 900u * 63u);
+    // The largest frequency 32 bits hold is taken as it is; one past it is no frequency.
+    const std::pair<const char*, bool> widest[] = {{"1920100,4294967295", true},
+                                                   {"1920100,4294967296", false}};
+    for (const auto& [text, read] : widest) {
+        SCOPED_TRACE(text);
+        auto wide = File("wide.ini",
+                         std::string("[Tx]\nTx compensation pa gain frequency(1KHz)=") + text + "\n");
+        CTxCalibrationDataUnit unit = Unit(true);
+        unit.m_checkMidChannel = false;
+        EXPECT_EQ(unit.ReadUlFrequencyFromFile(wide.get(), "Tx", 0x1), read);
+        if (read) {
+            EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{1920100, 4294967295u}));
+        } else {
+            EXPECT_EQ(unit.m_status.GetCode(), 2002);
+            EXPECT_NE(std::string(unit.m_status.GetDetail()).find("value:4294967296"),
+                      std::string::npos)
+                << unit.m_status.GetDetail();
+        }
+    }
 
     struct Case {
         uint32_t rat;
