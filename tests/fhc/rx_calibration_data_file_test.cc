@@ -193,8 +193,9 @@ class RxCalibrationDataFileTest : public ::testing::Test {
     }
     // An import of the saved file `name` with one part broken: a section erased (no key), a
     // key deleted (no value) or a key's value replaced. The read answers `result` (-1: it
-    // throws) with `code` and a detail holding `detail`, and the unit (a NativeUnit) keeps its
-    // marks.
+    // throws) with `code` and a detail holding `detail`, and leaves what it read up to there:
+    // `frequencies` (empty: the unit, a NativeUnit, keeps all its marks), which the route holds
+    // too when it was `told`.
     struct BrokenImport {
         const char* name;
         std::string section;
@@ -204,6 +205,8 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         int32_t code;
         std::string detail;
         std::string line = "";  // an error line the failure logs, when the case names one
+        std::vector<uint32_t> frequencies = {};
+        bool told = false;
     };
     void ExpectBrokenImportFails(const std::string& name, const BrokenImport& c,
                                  CRxT1CalibrationDataUnit read) {
@@ -219,6 +222,7 @@ class RxCalibrationDataFileTest : public ::testing::Test {
             file->WriteString(c.section.c_str(), c.key.c_str(), c.value);
         }
         int result = -1;
+        sources.routeFrequencies = {7};
         testing_support::CapturedLog log;
         const int thrown =
             CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x202, 0); });
@@ -230,6 +234,11 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         EXPECT_EQ(read.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(read.m_status.GetDetail()).find(c.detail), std::string::npos)
             << read.m_status.GetDetail();
+        EXPECT_EQ(sources.routeFrequencies, c.told ? read.m_freqKhzList : std::vector<uint32_t>{7});
+        if (!c.frequencies.empty()) {
+            EXPECT_EQ(read.m_freqKhzList, c.frequencies);
+            return;
+        }
         EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
         EXPECT_EQ(read.m_temperatureOffsets, std::vector<int16_t>{5});
         EXPECT_EQ(read.m_subBandIdxList, std::vector<uint8_t>{9});
@@ -303,7 +312,9 @@ TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
     EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_goldenPathLoss[1], 0, 2, 0), 192);
 }
 
-TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheUnit) {
+// A failed read names what it missed and leaves what it read up to there: the file's list once
+// it was read, which the route holds too once it was told; before the list, the unit's own.
+TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesWhatItRead) {
     struct Case {
         const char* name;
         std::string text;
@@ -311,23 +322,28 @@ TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheU
         int result;
         int32_t code;
         std::string detail;
+        std::vector<uint32_t> frequencies;  // what the unit holds after the read
+        bool told;                          // the route was given the list
     };
+    const std::vector<uint32_t> own = {1};
+    const std::vector<uint32_t> read = {2112500, 2140000};
     const std::string main = std::string("[") + kMain +
                              "]\nDL Frequency(1KHz)=2112500,2140000,0\n"
                              "RX Loss HPM HG(18)+G2+g1=1,2\nRX Loss HPM G0+g0=1,2\n";
     const std::string div = std::string("[") + kDiv + "]\nCalibration Idx=2\n";
     const std::vector<Case> cases = {
-        {"no diversity section", main, false, 2, 2000, kDiv},
+        {"no diversity section", main, false, 2, 2000, kDiv, own, false},
         {"no LPM key of a bypassed carkit", main + div, true, 3, 2001,
-         std::string(kMain) + "], Keyword:RX Loss LPM BP(-6)+G1+g2"},
+         std::string(kMain) + "], Keyword:RX Loss LPM BP(-6)+G1+g2", read, true},
         {"no frequency", std::string("[") + kMain + "]\nCalibration Idx=2\n" + div, false, 3, 2002,
-         "Keyword:DL Frequency(1KHz)"},
+         "Keyword:DL Frequency(1KHz)", {}, false},
         {"a temperature beyond 16 bits", main + "Temperature Offset=1024,0\n" + div, false, 3, 2002,
-         "Keyword:Temperature Offset"},
+         "Keyword:Temperature Offset", read, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = File("bad.ini", c.text);
+        sources.routeFrequencies = {7};
         CRxT1CalibrationDataUnit unit = Unit();
         unit.m_bypassRxmCal = c.bypass;
         unit.m_freqKhzList = {1};
@@ -339,17 +355,22 @@ TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheU
         EXPECT_EQ(unit.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
             << unit.m_status.GetDetail();
-        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
-        EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
-        EXPECT_EQ(unit.GetScPathLossV9(unit.m_pathLoss[0], 0, 0, 0), 9);
+        EXPECT_EQ(unit.m_freqKhzList, c.frequencies);
+        EXPECT_EQ(sources.routeFrequencies, c.told ? c.frequencies : std::vector<uint32_t>{7});
+        if (c.frequencies == own) {
+            EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
+            EXPECT_EQ(unit.GetScPathLossV9(unit.m_pathLoss[0], 0, 0, 0), 9);
+        }
     }
     // A frequency outside the band's downlink is refused by throwing, naming the value.
     auto file = File("wide.ini",
                      std::string("[") + kMain + "]\nDL Frequency(1KHz)=2112500,2170001,0\n" + div);
     CRxT1CalibrationDataUnit unit = Unit();
+    sources.routeFrequencies = {7};
     EXPECT_EQ(CodeOf([&] { unit.ReadInitialDataFromFile(file.get(), 0x2, 0); }), 2002);
     EXPECT_NE(std::string(unit.m_status.GetDetail()).find("2170001"), std::string::npos);
-    EXPECT_TRUE(unit.m_freqKhzList.empty());
+    EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{2112500, 2170001}));
+    EXPECT_EQ(sources.routeFrequencies, std::vector<uint32_t>{7});
 }
 
 // The SX-offset units keep the channels of the base route's list: RX_LMHB the one nearest the
@@ -601,12 +622,15 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
     CRxT1CalibrationDataUnit above = Unit();
     above.m_calDataType = CAL_DATA_RX_LMHB;
     EXPECT_EQ(above.ReadInitialDataFromFile(file.get(), 0x2, 0), 3);
-    EXPECT_TRUE(above.m_freqKhzList.empty());
+    EXPECT_EQ(above.m_freqKhzList, (std::vector<uint32_t>{2112500, 2140000, 2167500}));
     CRxT1CalibrationDataUnit native = Unit();
     native.m_calDataType = CAL_DATA_RX_CB;
     native.m_nativeData = true;
     EXPECT_EQ(native.ReadInitialDataFromFile(file.get(), 0x2, 0), 2);
     EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
+    // A native import takes that answer: the unit keeps the channels the route was given.
+    EXPECT_EQ(native.m_freqKhzList, (std::vector<uint32_t>{3300000, 3300000}));
+    EXPECT_EQ(sources.routeFrequencies, native.m_freqKhzList);
 }
 
 // The CB channels of the list 2112500, 2140000, 2167500: the first is the entry nearer to the
@@ -888,11 +912,11 @@ TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeav
         {"no main Cal section", kMain, "", nullptr, 2, 2000, std::string("Section:[") + kMain + "]",
          std::string("Section Cal_Main:[") + kMain + "] not exist in INI file !"},
         {"a negative frequency", tuningMain, "DL Frequency(1KHz)", "2112500,-5,2167500", -1, 2002,
-         "Keyword:DL Frequency(1KHz)"},
+         "Keyword:DL Frequency(1KHz)", "", {2112500}},
         {"a frequency beyond 32 bits", tuningMain, "DL Frequency(1KHz)",
-         "2112500,4294967296,2167500", -1, 2002, "value:4294967296"},
+         "2112500,4294967296,2167500", -1, 2002, "value:4294967296", "", {2112500}},
         {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", nullptr, 3, 2001,
-         std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0"},
+         std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0", "", unit.m_freqKhzList, true},
     };
     for (const BrokenImport& c : cases) {
         ExpectBrokenImportFails("split.ini", c, fresh());
@@ -977,14 +1001,16 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingP
         EXPECT_EQ(afterImport->m_subBandIdxList, form.positions);
         const std::string lpm2 = std::string("RX Loss LPM g2 ") + form.suffix;
         const std::string hpm1 = std::string("RX Loss HPM g1 ") + form.suffix;
+        // Every failure comes after the route took the section's channels.
         const std::vector<BrokenImport> cases = {
             {"no diversity section", offsetDiv, "", nullptr, 2, 2000,
-             "Section:[" + offsetDiv + "]"},
+             "Section:[" + offsetDiv + "]", "", form.channels, true},
             {"no LPM NV 2 key", offsetDiv, lpm2, nullptr, 3, 2001,
-             offsetDiv + "], Keyword:" + lpm2},
+             offsetDiv + "], Keyword:" + lpm2, "", form.channels, true},
             {"a path loss beyond 16 bits", offsetMain, hpm1, "1100,1100", 3, 2002,
-             "Keyword:" + hpm1},
-            {"an exponent beyond 16 bits", offsetMain, hpm1, "1e10,1", 3, 2002, "Keyword:" + hpm1},
+             "Keyword:" + hpm1, "", form.channels, true},
+            {"an exponent beyond 16 bits", offsetMain, hpm1, "1e10,1", 3, 2002, "Keyword:" + hpm1,
+             "", form.channels, true},
         };
         for (const BrokenImport& c : cases) {
             ExpectBrokenImportFails("offset.ini", c, fresh());
