@@ -1529,6 +1529,119 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
     }
 }
 
+// The reduced (WEXA1) base block of the second 16 frequencies, byte for byte: band, the gains of
+// PA entries 0..9, coupler losses 0..9, then the PA rows of modes 0..2 and the detector rows of
+// PD gears 0..3 from frequency 16 on (four values each, the rest 0).
+TEST(TxBlockForms, TheReducedBlockLiesAtItsOffsets) {
+    Sources sources;
+    std::vector<uint32_t> frequencies;
+    for (uint32_t f = 0; f < 20; ++f) {
+        frequencies.push_back(1920000 + 1000 * f);
+    }
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, frequencies, 0);
+    unit.m_band = 41;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 10;
+    set.m_pa_level_handle.clear();
+    set.m_couplerLoss.clear();
+    for (int s = 0; s < 10; ++s) {
+        set.m_pa_level_handle.push_back(TxPaLevel{1, 2, 0, 0, 640, static_cast<uint16_t>(100 + s)});
+        set.m_couplerLoss.push_back(static_cast<int16_t>(-10 - s));
+    }
+    set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(20));
+    set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>(20));
+    for (int j = 0; j < 20; ++j) {
+        for (int m = 0; m < 3; ++m) {
+            set.m_pa_sub_compensate_value[m][j] = static_cast<int16_t>(1000 * m + j);
+        }
+        for (int g = 0; g < 4; ++g) {
+            set.m_cpl_sub_compensate_value[g][j] = static_cast<int16_t>(-(100 * g + j));
+        }
+    }
+    const std::vector<MmtstTxTpcWexa1ForBlk> blocks = unit.ComposeBaseCalDataListWexa(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 2u);
+    fhc_testing::RecordBytes expected(268);
+    expected.U16(0, 41);
+    for (int s = 0; s < 10; ++s) {
+        expected.U16(2 + 2 * s, 100 + s).U16(22 + 2 * s, -10 - s);
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (int m = 0; m < 3; ++m) {
+            expected.U16(42 + 32 * m + 2 * j, 1000 * m + 16 + j);
+        }
+        for (int g = 0; g < 4; ++g) {
+            expected.U16(138 + 32 * g + 2 * j, -(100 * g + 16 + j));
+        }
+    }
+    const auto* got = reinterpret_cast<const uint8_t*>(&blocks[1]);
+    EXPECT_EQ(fhc_testing::DifferingOffsets(std::vector<uint8_t>(got, got + 268), expected.Bytes()),
+              std::vector<size_t>{});
+}
+
+// The TAS records of the PD gear extension (156 bytes) and of the reduced form (152 bytes, no
+// band and no calibrated byte), byte for byte, from a unit's results: gains of entries 0..9,
+// the PA rows of modes 0..2 and the detector rows of gears 0..3 a byte per value, ten losses.
+TEST(TasTxDataUnit, ThePdExtensionAndReducedRecordsLieAtTheirOffsets) {
+    Sources sources;
+    CTasTxCalibrationDataUnit tas(0, &sources, 0);
+    tas.m_band = 7;
+    TxCalTableSet& set = tas.m_txCalTable[kTxSetResult];
+    set.m_pa_section_used = 10;
+    set.m_pa_mode_used = 3;
+    for (int s = 0; s < 10; ++s) {
+        set.m_pa_level_handle.push_back(TxPaLevel{0, 0, 0, 0, 640, static_cast<uint16_t>(200 + s)});
+        set.m_couplerLoss.push_back(static_cast<int16_t>(-40 - s));
+    }
+    set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(16));
+    set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>(16));
+    for (int j = 0; j < 16; ++j) {
+        for (int m = 0; m < 3; ++m) {
+            set.m_pa_sub_compensate_value[m][j] = static_cast<int16_t>(10 * m + j - 30);
+        }
+        for (int g = 0; g < 4; ++g) {
+            set.m_cpl_sub_compensate_value[g][j] = static_cast<int16_t>(20 * g + j - 60);
+        }
+    }
+    struct Form {
+        const char* name;
+        size_t size, gains, paRows, losses, gearRows;
+        bool header;
+    };
+    const Form forms[] = {{"PD gear extension", 156, 4, 24, 72, 92, true},
+                          {"reduced", 152, 0, 20, 68, 88, false}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        fhc_testing::RecordBytes expected(form.size);
+        if (form.header) {
+            expected.U16(0, 7).U8(2, 1);  // a unit not read from the phone: calibrated
+        }
+        for (int s = 0; s < 10; ++s) {
+            expected.U16(form.gains + 2 * s, 200 + s).U16(form.losses + 2 * s, -40 - s);
+        }
+        for (int j = 0; j < 16; ++j) {
+            for (int m = 0; m < 3; ++m) {
+                expected.U8(form.paRows + 16 * m + j, static_cast<uint8_t>(10 * m + j - 30));
+            }
+            for (int g = 0; g < 4; ++g) {
+                expected.U8(form.gearRows + 16 * g + j, static_cast<uint8_t>(20 * g + j - 60));
+            }
+        }
+        std::vector<uint8_t> got;
+        if (form.header) {
+            MmtstEnTxSrsLossCompensationCarkitParamPdExt1 record{};
+            tas.ComposeTasCalDataV9r(&record);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+            got.assign(bytes, bytes + sizeof record);
+        } else {
+            MmtstTxSrsLossCompensationCarkitParamWexa1 record{};
+            tas.ComposeTasCalDataWexa(&record);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+            got.assign(bytes, bytes + sizeof record);
+        }
+        EXPECT_EQ(fhc_testing::DifferingOffsets(got, expected.Bytes()), std::vector<size_t>{});
+    }
+}
+
 // A TAS unit exists for LTE and NR only; its record keeps each sub-band value as a signed
 // byte, held at the byte's limits, and its read-back keeps what the record does not carry.
 TEST(TasTxDataUnit, RecordsSaturateTheirSubbandBytesAndKeepTheTuningData) {
