@@ -2,8 +2,7 @@
 // frequency list reduced to the frequencies of its calibration index's groups (or to its first
 // and last one), a base route's list checked for every configured frequency, and the anchor
 // sections dumped under the texts the file format fixes and read into fresh units; a missing
-// or malformed anchor section fails the read naming section and key and leaves the unit as it
-// was.
+// or malformed anchor section fails the read naming section and key and leaves what it read.
 
 #include <gtest/gtest.h>
 

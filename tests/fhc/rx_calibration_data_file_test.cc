@@ -2,7 +2,7 @@
 // the section and key texts the file format fixes, read back into a fresh unit as the same
 // tables; the initial read of a calibration (frequencies, temperature offsets, the path losses
 // of a bypassed carkit and the golden tables of a frequency selection) with every figure from
-// the file's text; and the missing sections and keys that fail it, leaving the unit as it was.
+// the file's text; and the missing sections and keys that fail it, leaving what it read.
 
 #include <gtest/gtest.h>
 
@@ -278,6 +278,15 @@ TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
               "2112500,2140000,2167500,");
     EXPECT_TRUE(unit.IsSectionExist(file.get(), 0x2));
     EXPECT_FALSE(unit.IsSectionExist(file.get(), 0x0));
+    // Rx (0x2) asks for a Cal section, Rx tuning (0x200) for a "Tuning Data" one, either path.
+    const std::pair<std::string, std::pair<bool, bool>> alone[] = {
+        {std::string(kDiv), {true, false}}, {std::string(kDiv) + " Tuning Data", {false, true}}};
+    for (const auto& [section, found] : alone) {
+        SCOPED_TRACE(section);
+        auto one = File("one.ini", "[" + section + "]\nCalibration Idx=2\n");
+        EXPECT_EQ(unit.IsSectionExist(one.get(), 0x2), found.first);
+        EXPECT_EQ(unit.IsSectionExist(one.get(), 0x200), found.second);
+    }
 
     CRxT1CalibrationDataUnit fresh = Unit();
     fresh.m_nativeData = true;
@@ -473,6 +482,47 @@ TEST_F(RxCalibrationDataFileTest, EachDumpNamesTheUnitByTheSectionItWrites) {
             }
         }
         EXPECT_EQ(named, c.lines);
+    }
+}
+
+// An SX-offset unit read from the phone without its channel positions writes nothing and warns
+// per path. With the share option the main path warns before it looks its shared index up, the
+// diversity path looks it up first: an index the share table lacks fails there with 4005.
+TEST_F(RxCalibrationDataFileTest, AnSxOffsetUnitWithoutItsPositionsWarnsAndWritesNothing) {
+    const std::string q = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::";
+    struct Form {
+        CalDataType type;
+        const char* group;  // in the method names
+        const char* warning;
+    };
+    const Form forms[] = {
+        {CAL_DATA_RX_LMHB, "Lmhb", " skip RX_LMHB dump, frequency information not loaded"},
+        {CAL_DATA_RX_CB, "Cb", " skip RX_CB dump, frequency information not loaded"}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.group);
+        const std::string mainLine = q + "DumpRxm" + form.group + "CalDataToFile" + form.warning;
+        const std::string divLine = q + "DumpRxd" + form.group + "CalDataToFile" + form.warning;
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(shared);
+            CRxT1CalibrationDataUnit unit = Unit();
+            unit.m_calDataType = form.type;
+            unit.m_nativeData = true;
+            unit.m_sxIdxList = {7};
+            unit.m_freqKhzList = {2140000, 2150000};
+            auto file = File("skipped.ini", "");
+            testing_support::CapturedLog log;
+            const int code = CodeOf([&] {
+                unit.DumpCalibrationData2File(file.get(), 0x2 | (shared ? kDumpCrossRatShare : 0),
+                                              0);
+            });
+            EXPECT_EQ(code, shared ? 4005 : 0);
+            EXPECT_EQ(log.Count(LOG_LEVEL_WARNING, mainLine), 1u);
+            EXPECT_EQ(log.Count(LOG_LEVEL_WARNING, divLine), shared ? 0u : 1u);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Failed to find cross share CID for LTE CID 2"),
+                      shared ? 1u : 0u);
+            EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RF7 RX loss Offset"));
+            EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RF7 RXD loss Offset"));
+        }
     }
 }
 
@@ -886,8 +936,8 @@ TEST_F(RxCalibrationDataFileTest, EachDumpWritesTheFormatsSectionsAndKeysInOrder
 // With the phone's own tuning data the import takes the frequencies from the Tuning section and
 // the path losses from the Cal sections, as the same tables; the temperature offsets stay the
 // phone's. A missing Tuning or Cal section, a negative frequency or a missing path-loss key
-// fails the import naming it and leaves the unit as it was.
-TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeavesTheUnit) {
+// fails the import naming it and leaves what the import read up to there.
+TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeavesWhatItRead) {
     CRxT1CalibrationDataUnit unit = Unit();
     Fill(&unit, &sources);
     unit.m_useTuningData = true;
@@ -935,7 +985,7 @@ TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeav
 // order, text for text, all six path-loss keys whether a step is calibrated or not (RX_LMHB's
 // values with six decimals; NV index 2 has no step and is written as 0); a native import reads them
 // back, and a missing section or key or an unreadable value fails it naming section and key,
-// leaving the unit as it was.
+// leaving the channels the route was given.
 TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingPartFailsTheImport) {
     using fhc_testing::FileSection;
     const std::string base = std::string("[") + kMain +
