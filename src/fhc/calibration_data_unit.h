@@ -130,6 +130,7 @@ class CBaseCalibrationDataUnit {
     bool m_isPartial = false;  // only part of the routes is updated; written once loaded
     bool m_isLoaded = false;   // read back from the phone or from the initial-value file
     bool m_useTuningData = false;
+    bool m_keepsOwnTuningData = false;  // the phone keeps its tuning data (its temperature offsets)
     uint16_t m_fixedBlockCount = 0;  // the route's block count, for partial units
     uint32_t m_freqSlotCount = 64;   // frequency values the calibration-data file keeps
     uint32_t m_freqLimit[2] = {0, 0};

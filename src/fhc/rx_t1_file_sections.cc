@@ -327,7 +327,7 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         if (!TellRouteFrequencies(name)) {
             return 1;
         }
-        if (!m_useTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
+        if (!m_keepsOwnTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
             return 3;
         }
         // The tables follow the frequency list just read.

@@ -171,6 +171,7 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         unit.m_calDataType = type;
         unit.m_nativeData = true;
         unit.m_useTuningData = tuningSupport;
+        unit.m_keepsOwnTuningData = tuningSupport;  // tuning support needs both bits
         unit.m_freqKhzList = {1};
         unit.m_temperatureOffsets = {5};
         unit.m_subBandIdxList = {9};
@@ -308,6 +309,21 @@ TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
     EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{2112500, 2140000, 2167500}));
     EXPECT_EQ(unit.m_temperatureOffsets, (std::vector<int16_t>{1, -1, 32, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(unit.m_pathLoss[0].v9.empty()) << "a calibration measures its path losses";
+
+    // A phone that keeps its own tuning data keeps its temperature offsets, with or without
+    // the tuning sections.
+    for (const bool tuningSupport : {false, true}) {
+        SCOPED_TRACE(tuningSupport);
+        CRxT1CalibrationDataUnit own = Unit();
+        own.m_keepsOwnTuningData = true;
+        own.m_useTuningData = tuningSupport;
+        own.m_temperatureOffsets = {5};
+        own.m_freqKhzList = {2112500, 2140000};  // the phone's list, kept with tuning support
+        auto split = File("own.ini", BothPathsText());
+        ASSERT_EQ(own.ReadInitialDataFromFile(split.get(), 0x202, 0), 0)
+            << own.m_status.GetStatusText();
+        EXPECT_EQ(own.m_temperatureOffsets, std::vector<int16_t>{5});
+    }
 
     CRxT1CalibrationDataUnit bypassed = Unit();
     bypassed.m_bypassRxmCal = true;
