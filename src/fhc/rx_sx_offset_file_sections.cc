@@ -283,6 +283,7 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
     const int side = path == 0 ? 0 : 1;
     Log(m_logHandle, kStartLine[group][side], section.c_str());
     LogDumpUnitLine(name.c_str(), *owner);
+    // A key the file refuses fails the dump rather than leave it reported as written.
     const auto write = [&](const std::string& key, const std::string& text) {
         if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
             FailLogged(3000, name, "%s() [%s] %s could not be written", name.c_str(),

@@ -542,6 +542,19 @@ TEST_F(RxCalibrationDataFileTest, AnSxOffsetUnitWithoutItsPositionsWarnsAndWrite
     }
 }
 
+// A file that takes no key (its path is a folder) fails an SX-offset dump 3000 naming the dump.
+TEST_F(RxCalibrationDataFileTest, AnSxOffsetDumpIntoAFileThatTakesNoKeyFails3000) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    unit.m_calDataType = CAL_DATA_RX_LMHB;
+    unit.m_sxIdxList = {7};
+    unit.m_freqKhzList = {2140000};
+    unit.m_subBandIdxList = {1};
+    TIniFile folderFile(folder.Path().c_str());
+    EXPECT_EQ(CodeOf([&] { unit.DumpCalibrationData2File(&folderFile, 0x2, 0); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DumpRxmLmhbCalDataToFile");
+}
+
 // Keys are written for the LNA NV indexes 0 to 8 only: a step whose NV index is 9 gets none;
 // a calibration index without an Rx attribute is keyed by attribute 0's gains.
 TEST_F(RxCalibrationDataFileTest, OnlyTheNvIndexesUpTo8OfTheUnitsAttributeGetAKey) {
