@@ -247,15 +247,26 @@ TEST_F(RxTasUnitTest, ACalibrationReadChecksTheTasListAgainstTheBase) {
     const std::vector<uint32_t> different = {2620000, 2640000, 2660000, 2681000};
     const std::vector<Case> cases = {
         {"a different frequency", text(kFrequencies, different), 1, 2002, kTasMain, different},
-        {"a shorter TAS list", text(kFrequencies, {2620000, 2640000}), 1, 2002, kTasMain,
+        {"a shorter TAS list",
+         text(kFrequencies, {2620000, 2640000}),
+         1,
+         2002,
+         kTasMain,
          {2620000, 2640000}},
         {"a longer TAS list", text({2620000}, kFrequencies), 1, 2002, kTasMain, kFrequencies},
         {"seventeen frequencies", text(seventeen, seventeen), 1, 2002, kTasMain, seventeen},
-        {"no base section", std::string("[") + kTasMain + "]\nDL Frequency(1KHz)=2620000\n", 2,
-         2000, kBase, {1}},
+        {"no base section",
+         std::string("[") + kTasMain + "]\nDL Frequency(1KHz)=2620000\n",
+         2,
+         2000,
+         kBase,
+         {1}},
         {"no TAS section",
          std::string("[") + kBase + "]\nDL Frequency(1KHz)=2620000\n[" + kTasDiv + "]\ncarkit6=1\n",
-         2, 2000, kTasMain, {2620000}},
+         2,
+         2000,
+         kTasMain,
+         {2620000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -438,8 +438,8 @@ TEST_F(TxCalibrationDataFileTest, AFrequencyKeyGivesAtMost64AndAMissingCentreNam
                                                    {"1920100,4294967296", false}};
     for (const auto& [text, read] : widest) {
         SCOPED_TRACE(text);
-        auto wide = File("wide.ini",
-                         std::string("[Tx]\nTx compensation pa gain frequency(1KHz)=") + text + "\n");
+        auto wide = File("wide.ini", std::string("[Tx]\nTx compensation pa gain frequency(1KHz)=") +
+                                         text + "\n");
         CTxCalibrationDataUnit unit = Unit(true);
         unit.m_checkMidChannel = false;
         EXPECT_EQ(unit.ReadUlFrequencyFromFile(wide.get(), "Tx", 0x1), read);
@@ -543,18 +543,36 @@ TEST_F(TxCalibrationDataFileTest, TheDetectorRowsReadAsCalibrationFollowTheModes
     const std::vector<Case> cases = {
         {"two modes", 2, false, {2, 2}, true, "", "", {{16, -48}, {0, 96}}},
         {"no mode", 0, false, {2, 2}, true, "", "", {{7, 7}, {7, 7}}},
-        {"four PD gears whatever the modes", 1, true, {2, 2, 2, 2}, true, "", "",
+        {"four PD gears whatever the modes",
+         1,
+         true,
+         {2, 2, 2, 2},
+         true,
+         "",
+         "",
          {{16, -48}, {0, 96}, {32, 32}, {-1, 64}}},
-        {"a mode without its row", 2, false, {2}, false, "Index out of range:pdIdx",
-         q + " pdIdx 1 >= 1, read TX pd cpl comp failed.", {{16, -48}}},
-        {"a row shorter than the list", 2, false, {2, 1}, false, "Index out of range:freqIdx",
-         q + " freqIdx 1 > 1, read TX pd cpl comp failed.", {{16, -48}, {0}}},
+        {"a mode without its row",
+         2,
+         false,
+         {2},
+         false,
+         "Index out of range:pdIdx",
+         q + " pdIdx 1 >= 1, read TX pd cpl comp failed.",
+         {{16, -48}}},
+        {"a row shorter than the list",
+         2,
+         false,
+         {2, 1},
+         false,
+         "Index out of range:freqIdx",
+         q + " freqIdx 1 > 1, read TX pd cpl comp failed.",
+         {{16, -48}, {0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = File("detector.ini", text);
-        sources.pdGears = c.pdGears ? std::optional<TxPdGearCounts>(TxPdGearCounts{1, 1})
-                                    : std::nullopt;
+        sources.pdGears =
+            c.pdGears ? std::optional<TxPdGearCounts>(TxPdGearCounts{1, 1}) : std::nullopt;
         CTxCalibrationDataUnit unit = Unit();
         unit.m_freqKhzList = {1922500, 1936250};
         TxCalTableSet& set = unit.m_txCalTable[kTxSetResult];

@@ -1558,7 +1558,8 @@ TEST(TxBlockForms, TheReducedBlockLiesAtItsOffsets) {
             set.m_cpl_sub_compensate_value[g][j] = static_cast<int16_t>(-(100 * g + j));
         }
     }
-    const std::vector<MmtstTxTpcWexa1ForBlk> blocks = unit.ComposeBaseCalDataListWexa(kTxSetInitial);
+    const std::vector<MmtstTxTpcWexa1ForBlk> blocks =
+        unit.ComposeBaseCalDataListWexa(kTxSetInitial);
     ASSERT_EQ(blocks.size(), 2u);
     fhc_testing::RecordBytes expected(268);
     expected.U16(0, 41);
