@@ -136,7 +136,6 @@ std::vector<MmtstTxTpcV9Block> CTxCalibrationDataUnit::ComposeBaseCalDataListV9(
         ComposeShared(set, m_band, m_freqKhzList, b, &block);
         for (size_t s = 0; s < kTxBlockPaLevels && s < set.m_pa_level_handle.size(); ++s) {
             block.paLevel[s] = set.m_pa_level_handle[s];
-            block.paLevel[s].reserved = 0;
         }
     }
     return list;
@@ -165,7 +164,6 @@ std::vector<MmtstTxTpcV9DymVccBlock> CTxCalibrationDataUnit::ComposeBaseCalDataL
         block.paSectionUsed1 = set.m_pa_section_used1;
         for (size_t s = 0; s < kTxBlockPaLevels && s < records; ++s) {
             block.paLevel[s] = set.m_pa_level_handle_v9_dym_vcc[s];
-            block.paLevel[s].reserved = 0;
         }
     }
     return list;
@@ -194,7 +192,6 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
         block.paModeUsed = set.m_pa_mode_used;
         for (size_t s = 0; s < kTxBlockPaLevels && s < set.m_pa_level_handle.size(); ++s) {
             block.paLevel[s] = set.m_pa_level_handle[s];
-            block.paLevel[s].reserved = 0;
         }
         CopyRow(set.m_couplerLoss, 0, block.couplerLoss);
         CopyRow(m_freqKhzList, first, block.frequencyKhz);

@@ -1089,7 +1089,7 @@ TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
     const std::vector<MmtstTxTpcV9DymVccBlock> blocks = unit.ComposeBaseCalDataListApt2(0);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].paSectionUsed1, 1);
-    EXPECT_EQ(blocks[0].paLevel[0].reserved, 0);
+    EXPECT_EQ(blocks[0].paLevel[0].reserved, 0x77);  // entries go out whole
 
     CTxCalibrationDataUnit fresh(0, &sources);
     fresh.DecomposeCalDataApt2(blocks.data(), 1);
@@ -1115,7 +1115,7 @@ TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
 }
 
 // The dynamic-VCC block holds ten two-table sections from byte 6, 16 bytes each (mode 0,
-// DC-DC levels 1-2, VCC scales 3-4, 256QAM usages 5-6, gain slopes 7-8, byte 9 reserved, Prf
+// DC-DC levels 1-2, VCC scales 3-4, 256QAM usages 5-6, gain slopes 7-8, byte 9 as held, Prf
 // 10, gains 12 and 14), then three coupler losses at 166, sixteen frequencies at 172 and
 // three 98-byte mode groups at 236 (PRF index first). A table of exactly ten sections fills
 // all ten; eleven give their first ten and leave the coupler losses after them alone; a table
@@ -1158,6 +1158,7 @@ TEST(TxBlockForms, DynamicVccBlocksTakeTheSectionsTheTableHolds) {
             const auto u = static_cast<unsigned>(k);
             expected.U8(at, u).U8(at + 1, 10 + u).U8(at + 2, 20 + u).U8(at + 3, 30 + u);
             expected.U8(at + 4, 40 + u).U8(at + 5, 1).U8(at + 7, 50 + u).U8(at + 8, 60 + u);
+            expected.U8(at + 9, 0x77);
             expected.U16(at + 10, 640 - 32 * static_cast<int>(k))
                 .U16(at + 12, 800 + static_cast<int>(k))
                 .U16(at + 14, 700 + static_cast<int>(k));
@@ -1482,7 +1483,7 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
             unit.ComposeBaseCalDataListV9r(kTxSetInitial);
         ASSERT_EQ(blocks.size(), 1u);
         EXPECT_EQ(blocks[0].paLevel[9].paGain, 800);
-        EXPECT_EQ(blocks[0].paLevel[9].reserved, 0);
+        EXPECT_EQ(blocks[0].paLevel[9].reserved, 0x5A);  // entries go out whole
         EXPECT_EQ(blocks[0].couplerLoss[9], -64);
         EXPECT_EQ(blocks[0].gear[3].detector[0], 7);
         EXPECT_EQ(blocks[0].mode[2].prfIndex, 9);
@@ -1490,7 +1491,7 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
         v9.m_txCalTable[kTxSetInitial].m_couplerLoss.resize(3);
         const std::vector<MmtstTxTpcV9Block> v9Blocks = v9.ComposeBaseCalDataListV9(kTxSetInitial);
         ASSERT_EQ(v9Blocks.size(), 1u);
-        EXPECT_EQ(v9Blocks[0].paLevel[0].reserved, 0);
+        EXPECT_EQ(v9Blocks[0].paLevel[0].reserved, 0x5A);
         EXPECT_EQ(v9Blocks[0].paLevel[0].paGain, 800);
     }
     const std::vector<std::pair<const char*, std::function<void(TxCalTableSet*)>>> more = {
