@@ -35,9 +35,12 @@ void ComposeShared(const TxCalTableSet& set, uint16_t band,
     block->paModeUsed = set.m_pa_mode_used;
     CopyRow(set.m_couplerLoss, 0, block->couplerLoss);
     CopyRow(frequencies, first, block->frequencyKhz);
-    for (size_t m = 0; m < kTxBlockPaModes && m < set.m_pa_level_idx.size(); ++m) {
+    // Each per-mode list fills the items it has, whatever the others hold.
+    for (size_t m = 0; m < kTxBlockPaModes; ++m) {
         TxPaModeCompensation& mode = block->mode[m];
-        mode.prfIndex = set.m_pa_level_idx[m];
+        if (m < set.m_pa_level_idx.size()) {
+            mode.prfIndex = set.m_pa_level_idx[m];
+        }
         if (m < set.m_pa_temp_offset.size()) {
             CopyRow(set.m_pa_temp_offset[m], 0, mode.paGainTemperatureOffset);
         }
@@ -195,8 +198,10 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
         }
         CopyRow(set.m_couplerLoss, 0, block.couplerLoss);
         CopyRow(m_freqKhzList, first, block.frequencyKhz);
-        for (size_t m = 0; m < kTxBlockPaModes && m < set.m_pa_level_idx.size(); ++m) {
-            block.mode[m].prfIndex = set.m_pa_level_idx[m];
+        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+            if (m < set.m_pa_level_idx.size()) {
+                block.mode[m].prfIndex = set.m_pa_level_idx[m];
+            }
             if (m < set.m_pa_sub_compensate_value.size()) {
                 CopyRow(set.m_pa_sub_compensate_value[m], first, block.mode[m].paGain);
             }

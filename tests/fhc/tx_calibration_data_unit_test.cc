@@ -1530,6 +1530,40 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
     }
 }
 
+// A PA mode's sub-band row goes into its item whether or not the set names a PRF index for
+// that mode: with two PRF indexes and three rows, item 2 of the V9 block (at 156 + 98 * 2, its
+// PA row from byte 2) and of the V9r block (at 172 + 50 * 2) holds row 2, its PRF index 0.
+TEST(TxBlockForms, EveryModesRowFillsItsItemWhateverThePrfIndexes) {
+    Sources sources;
+    const auto unitWith = [&](bool v9r) {
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_mode_used = 2;
+        set.m_pa_level_idx = {4, 5};
+        set.m_couplerLoss = {-64, -64};
+        set.m_pa_sub_compensate_value = {{11}, {12}, {13}};
+        set.m_cpl_sub_compensate_value = {{21}, {22}, {23}};
+        if (v9r) {
+            set.m_cpl_sub_compensate_value.push_back({24});
+        }
+        return unit;
+    };
+    const auto bytesOf = [](const auto& block) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&block);
+        return std::vector<uint8_t>(raw, raw + sizeof block);
+    };
+    CTxCalibrationDataUnit v9 = unitWith(false);
+    const std::vector<uint8_t> plain = bytesOf(v9.ComposeBaseCalDataListV9(kTxSetInitial).at(0));
+    EXPECT_EQ(plain.at(156 + 98 * 2), 0u);
+    EXPECT_EQ(fhc_testing::U16At(plain, 156 + 98 * 2 + 2), 13u);
+    EXPECT_EQ(fhc_testing::U16At(plain, 156 + 98 * 2 + 50), 23u);
+    CTxCalibrationDataUnit v9r = unitWith(true);
+    const std::vector<uint8_t> wide = bytesOf(v9r.ComposeBaseCalDataListV9r(kTxSetInitial).at(0));
+    EXPECT_EQ(wide.at(172 + 50 * 2), 0u);
+    EXPECT_EQ(fhc_testing::U16At(wide, 172 + 50 * 2 + 2), 13u);
+    EXPECT_EQ(fhc_testing::U16At(wide, 322 + 48 * 3), 24u);
+}
+
 // The reduced (WEXA1) base block of the second 16 frequencies, byte for byte: band, the gains of
 // PA entries 0..9, coupler losses 0..9, then the PA rows of modes 0..2 and the detector rows of
 // PD gears 0..3 from frequency 16 on (four values each, the rest 0).
