@@ -389,7 +389,9 @@ QUOR_RESULT QUOR_MMRf_QueryAntInfo_r(int handleId, unsigned int timeoutMs,
             }
         }
         const std::size_t real = std::min(items.size() / 8, kAntInfoMaxItems);
-        std::memcpy(state.items, items.data(), real * 8);
+        if (real != 0) {  // a state without antenna items answers none (no copy from an empty list)
+            std::memcpy(state.items, items.data(), real * 8);
+        }
         state.itemCount = profile.antennaItemsClaimed != 0 ? profile.antennaItemsClaimed
                                                            : static_cast<std::uint8_t>(real);
     }

@@ -394,6 +394,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
                 auto rx = std::make_unique<CRxT1CalibrationDataUnit>(m_handleId, m_rxSourcesInUse);
                 rx->m_freqKhzList = key.frequencies;
                 rx->m_useTuningData = tuning && key.type == CAL_DATA_RX_TYPE1;
+                rx->m_keepsOwnTuningData = (purify & 0x1u) != 0;
                 unit = std::move(rx);
                 break;
             }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "fhc/calibration_data_unit.h"
 #include "foundation/log/quor_log.h"
@@ -56,6 +57,22 @@ int32_t CBaseCalibrationDataUnit::FileValue(double value, double scale, int32_t 
                    low / scale, high / scale);
     }
     return static_cast<int32_t>(scaled);
+}
+
+uint32_t CBaseCalibrationDataUnit::FileFrequency(double value, uint32_t low,
+                                                 const std::string& section,
+                                                 const char* key) const {
+    const double scaled = std::trunc(value);
+    const double high = std::numeric_limits<uint32_t>::max();
+    if (!std::isfinite(scaled) || scaled < low || scaled > high) {
+        // The value as the file wrote it: a frequency has more digits than the short form shows.
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.15g", value);
+        FailLogged(2002, ErrorDetailSectionKeywordValue(section.c_str(), key, std::string(text)),
+                   "[%s] %s = %s is outside its field (%u ~ %u)", section.c_str(), key, text, low,
+                   std::numeric_limits<uint32_t>::max());
+    }
+    return static_cast<uint32_t>(scaled);
 }
 
 namespace {

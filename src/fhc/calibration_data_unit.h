@@ -130,6 +130,7 @@ class CBaseCalibrationDataUnit {
     bool m_isPartial = false;  // only part of the routes is updated; written once loaded
     bool m_isLoaded = false;   // read back from the phone or from the initial-value file
     bool m_useTuningData = false;
+    bool m_keepsOwnTuningData = false;  // the phone keeps its tuning data (its temperature offsets)
     uint16_t m_fixedBlockCount = 0;  // the route's block count, for partial units
     uint32_t m_freqSlotCount = 64;   // frequency values the calibration-data file keeps
     uint32_t m_freqLimit[2] = {0, 0};
@@ -145,6 +146,10 @@ class CBaseCalibrationDataUnit {
     // section, key and value is set and thrown rather than the value wrapped.
     int32_t FileValue(double value, double scale, int32_t low, int32_t high,
                       const std::string& section, const char* key) const;
+    // A frequency of the file (kHz, truncated toward zero): `low` up to the largest u32,
+    // otherwise 2002 as above.
+    uint32_t FileFrequency(double value, uint32_t low, const std::string& section,
+                           const char* key) const;
     // The frequency list of `section` (`key`) against the unit's limits: false when it is
     // empty, an entry outside them thrown; both 2002 naming section and key when the list came
     // from the file, else 4005 asking to check the phone's tuning data. `texts` name the list

@@ -776,13 +776,9 @@ void CCalibrationUnit::UpdateCrossRatShareTable(bool isTas) {
 }
 
 void CCalibrationUnit::ReadShareRoutes(std::vector<MMRfShareRouteRow>* rows) {
-    // Without the phone's table no NR route may be taken for shared: fail rather than
-    // measure or skip routes on a guess.
-    if (!m_handle.QueryShareRouteTable(rows, 1)) {
-        LogError(m_logHandle, "%s() failed to read the share-route table",
-                 "QUORCalibrationLibrary::CCalibrationUnit::UpdateCrossRatShareTable");
-        Fail(4001, "QUOR_MMRf_GetShareRouteInfo_r");
-    }
+    // A table the phone failed to give (logged by its reader) is empty: no route is taken for
+    // shared, so NR measures every route of its own.
+    m_handle.GetShareRouteTable(rows, 1);
 }
 
 void CCalibrationUnit::UpdateCrossRatShareTableByCalIdx() {

@@ -23,6 +23,7 @@ std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std
 
 void WriteKey(TIniFile* ini, const std::string& section, const std::string& key,
               const std::string& text, const std::string& method) {
+    // A key the file refuses fails the dump rather than leave it reported as written.
     if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
         throw CQuorErrorStatus(3000, method.c_str());
     }

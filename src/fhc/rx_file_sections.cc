@@ -198,8 +198,7 @@ bool CRxCalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::s
                 if (value == 0.0) {
                     break;
                 }
-                m_freqKhzList.push_back(static_cast<uint32_t>(FileValue(
-                    value, 1.0, 1, std::numeric_limits<int32_t>::max(), section, kFrequencyKey)));
+                m_freqKhzList.push_back(FileFrequency(value, 1, section, kFrequencyKey));
             }
             Log(m_logHandle, "[INI] DL Freq(count:%d): %s", static_cast<int>(m_freqKhzList.size()),
                 JoinToString(std::vector<unsigned int>(m_freqKhzList.begin(), m_freqKhzList.end()),

@@ -104,8 +104,7 @@ bool CRxT1CalibrationDataUnit::ReduceSplitBand(TIniFile* ini, std::vector<uint32
         for (size_t c = 0; c < count; ++c) {
             const auto position =
                 static_cast<uint8_t>(FileValue(subBands[c], 1.0, 0, 63, section, "Sub-band Idx"));
-            uint32_t frequency = static_cast<uint32_t>(FileValue(
-                channels[c], 1.0, 0, std::numeric_limits<int32_t>::max(), section, key.c_str()));
+            uint32_t frequency = FileFrequency(channels[c], 0, section, key.c_str());
             // A channel the section leaves at 0 is the list's entry at its position.
             if (frequency == 0) {
                 if (position >= list->size()) {
@@ -284,6 +283,7 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
     const int side = path == 0 ? 0 : 1;
     Log(m_logHandle, kStartLine[group][side], section.c_str());
     LogDumpUnitLine(name.c_str(), *owner);
+    // A key the file refuses fails the dump rather than leave it reported as written.
     const auto write = [&](const std::string& key, const std::string& text) {
         if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
             FailLogged(3000, name, "%s() [%s] %s could not be written", name.c_str(),

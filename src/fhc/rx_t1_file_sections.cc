@@ -226,8 +226,7 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile*
         if (value == 0.0) {
             break;
         }
-        out->push_back(static_cast<uint32_t>(
-            FileValue(value, 1.0, 1, std::numeric_limits<int32_t>::max(), section, kFrequencyKey)));
+        out->push_back(FileFrequency(value, 1, section, kFrequencyKey));
     }
     if (out->empty()) {
         LogError(m_logHandle, "DL Frequency count is 0. Please check section [%s] %s = ...",
@@ -279,52 +278,8 @@ bool CRxT1CalibrationDataUnit::ReadPathLossTableFromFileV9(TIniFile* ini,
     }
 }
 
-namespace {
-
-// What a failed read gives back: the unit as it was.
-class RxUnitSnapshot {
-  public:
-    explicit RxUnitSnapshot(CRxT1CalibrationDataUnit& unit)
-        : m_unit(unit),
-          m_frequencies(unit.m_freqKhzList),
-          m_offsets(unit.m_temperatureOffsets),
-          m_subBands(unit.m_subBandIdxList),
-          m_pathLoss{unit.m_pathLoss[0], unit.m_pathLoss[1]},
-          m_golden{unit.m_goldenPathLoss[0], unit.m_goldenPathLoss[1]} {}
-    ~RxUnitSnapshot() {
-        if (m_kept) {
-            return;
-        }
-        m_unit.m_freqKhzList = m_frequencies;
-        m_unit.m_temperatureOffsets = m_offsets;
-        m_unit.m_subBandIdxList = m_subBands;
-        for (int p = 0; p < 2; ++p) {
-            m_unit.m_pathLoss[p] = m_pathLoss[p];
-            m_unit.m_goldenPathLoss[p] = m_golden[p];
-        }
-    }
-    RxUnitSnapshot(const RxUnitSnapshot&) = delete;
-    RxUnitSnapshot& operator=(const RxUnitSnapshot&) = delete;
-    int Keep(int result) {
-        m_kept = result == 0 || result == kPartialTasRead;
-        return result;
-    }
-
-  private:
-    CRxT1CalibrationDataUnit& m_unit;
-    std::vector<uint32_t> m_frequencies;
-    std::vector<int16_t> m_offsets;
-    std::vector<uint8_t> m_subBands;
-    RxPathLossTable m_pathLoss[2];
-    RxPathLossTable m_golden[2];
-    bool m_kept = false;
-};
-
-}  // namespace
-
 int CRxT1CalibrationDataUnit::ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t) {
-    RxUnitSnapshot snapshot(*this);
-    return snapshot.Keep(ReadInitialTables(ini, option));
+    return ReadInitialTables(ini, option);
 }
 
 int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) {
@@ -372,7 +327,7 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         if (!TellRouteFrequencies(name)) {
             return 1;
         }
-        if (!m_useTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
+        if (!m_keepsOwnTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
             return 3;
         }
         // The tables follow the frequency list just read.

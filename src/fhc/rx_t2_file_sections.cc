@@ -33,38 +33,6 @@ std::string PathKey(const char* form, uint8_t t2Path, const std::string& text) {
 constexpr const char* kScKey = "RX srx path%d partial on loss for ";
 constexpr const char* kGbgKey = "RX srx path%d gbg loss for ";
 
-// What a refused read gives back: the unit as it was.
-class RxT2UnitSnapshot {
-  public:
-    explicit RxT2UnitSnapshot(CRxT2CalibrationDataUnit& unit)
-        : m_unit(unit),
-          m_frequencies(unit.m_freqKhzList),
-          m_offsets(unit.m_temperatureOffsets),
-          m_pathLoss{unit.m_pathLoss[0], unit.m_pathLoss[1]} {}
-    ~RxT2UnitSnapshot() {
-        if (m_kept) {
-            return;
-        }
-        m_unit.m_freqKhzList = m_frequencies;
-        m_unit.m_temperatureOffsets = m_offsets;
-        m_unit.m_pathLoss[0] = m_pathLoss[0];
-        m_unit.m_pathLoss[1] = m_pathLoss[1];
-    }
-    RxT2UnitSnapshot(const RxT2UnitSnapshot&) = delete;
-    RxT2UnitSnapshot& operator=(const RxT2UnitSnapshot&) = delete;
-    int Keep(int result) {
-        m_kept = result == 0;
-        return result;
-    }
-
-  private:
-    CRxT2CalibrationDataUnit& m_unit;
-    std::vector<uint32_t> m_frequencies;
-    std::vector<int16_t> m_offsets;
-    RxT2PathLossTable m_pathLoss[2];
-    bool m_kept = false;
-};
-
 }  // namespace
 
 std::string CRxT2CalibrationDataUnit::Type2Section(uint8_t path) const {
@@ -306,8 +274,7 @@ bool CRxT2CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t,
 }
 
 int CRxT2CalibrationDataUnit::ReadInitialDataFromFile(TIniFile* ini, uint32_t, uint8_t) {
-    RxT2UnitSnapshot snapshot(*this);
-    return snapshot.Keep(ReadInitialTables(ini));
+    return ReadInitialTables(ini);
 }
 
 int CRxT2CalibrationDataUnit::ReadInitialTables(TIniFile* ini) {

@@ -35,9 +35,12 @@ void ComposeShared(const TxCalTableSet& set, uint16_t band,
     block->paModeUsed = set.m_pa_mode_used;
     CopyRow(set.m_couplerLoss, 0, block->couplerLoss);
     CopyRow(frequencies, first, block->frequencyKhz);
-    for (size_t m = 0; m < kTxBlockPaModes && m < set.m_pa_level_idx.size(); ++m) {
+    // Each per-mode list fills the items it has, whatever the others hold.
+    for (size_t m = 0; m < kTxBlockPaModes; ++m) {
         TxPaModeCompensation& mode = block->mode[m];
-        mode.prfIndex = set.m_pa_level_idx[m];
+        if (m < set.m_pa_level_idx.size()) {
+            mode.prfIndex = set.m_pa_level_idx[m];
+        }
         if (m < set.m_pa_temp_offset.size()) {
             CopyRow(set.m_pa_temp_offset[m], 0, mode.paGainTemperatureOffset);
         }
@@ -136,7 +139,6 @@ std::vector<MmtstTxTpcV9Block> CTxCalibrationDataUnit::ComposeBaseCalDataListV9(
         ComposeShared(set, m_band, m_freqKhzList, b, &block);
         for (size_t s = 0; s < kTxBlockPaLevels && s < set.m_pa_level_handle.size(); ++s) {
             block.paLevel[s] = set.m_pa_level_handle[s];
-            block.paLevel[s].reserved = 0;
         }
     }
     return list;
@@ -165,7 +167,6 @@ std::vector<MmtstTxTpcV9DymVccBlock> CTxCalibrationDataUnit::ComposeBaseCalDataL
         block.paSectionUsed1 = set.m_pa_section_used1;
         for (size_t s = 0; s < kTxBlockPaLevels && s < records; ++s) {
             block.paLevel[s] = set.m_pa_level_handle_v9_dym_vcc[s];
-            block.paLevel[s].reserved = 0;
         }
     }
     return list;
@@ -194,12 +195,13 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
         block.paModeUsed = set.m_pa_mode_used;
         for (size_t s = 0; s < kTxBlockPaLevels && s < set.m_pa_level_handle.size(); ++s) {
             block.paLevel[s] = set.m_pa_level_handle[s];
-            block.paLevel[s].reserved = 0;
         }
         CopyRow(set.m_couplerLoss, 0, block.couplerLoss);
         CopyRow(m_freqKhzList, first, block.frequencyKhz);
-        for (size_t m = 0; m < kTxBlockPaModes && m < set.m_pa_level_idx.size(); ++m) {
-            block.mode[m].prfIndex = set.m_pa_level_idx[m];
+        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+            if (m < set.m_pa_level_idx.size()) {
+                block.mode[m].prfIndex = set.m_pa_level_idx[m];
+            }
             if (m < set.m_pa_sub_compensate_value.size()) {
                 CopyRow(set.m_pa_sub_compensate_value[m], first, block.mode[m].paGain);
             }

@@ -152,9 +152,7 @@ bool CTxCalibrationDataUnit::ReadUlFrequencyFromFile(TIniFile* ini, const std::s
                 if (value == 0.0) {
                     break;
                 }
-                FileValue(value, 1.0, 1, std::numeric_limits<int32_t>::max(), section,
-                          kFrequencyKey);
-                m_freqKhzList.push_back(static_cast<uint32_t>(value));
+                m_freqKhzList.push_back(FileFrequency(value, 1, section, kFrequencyKey));
             }
             Log(m_logHandle, "[INI] UL Freq(count:%d): %s", static_cast<int>(m_freqKhzList.size()),
                 JoinToString(std::vector<unsigned int>(m_freqKhzList.begin(), m_freqKhzList.end()),

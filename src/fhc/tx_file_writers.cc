@@ -28,7 +28,8 @@ constexpr uint8_t kDc2dcNamedLevels = 53;
 constexpr const char* kDumpName =
     "QUORCalibrationLibrary::CTxCalibrationDataUnit::DumpCalibrationData2File";
 
-// Writes one key; 3000 with the writer's name when the file does not take it.
+// Writes one key; 3000 with the writer's name when the file does not take it (a refused write
+// would otherwise leave the dump reported as written).
 class KeyWriter {
   public:
     KeyWriter(TIniFile* ini, uint32_t logHandle, const char* method)

@@ -120,6 +120,25 @@ TEST_F(CalDataSideDataTest, TpwoTakesAFullRequestAndRefusesMoreThanItHolds) {
     EXPECT_EQ(FieldValue(gets[1], "entries"), 1u);
 }
 
+// Bit 0 of the tuning capability says the phone keeps its own tuning data (an Rx type-1 unit
+// then reads no temperature offsets from the file); both bits give the tuning sections.
+TEST_F(CalDataSideDataTest, TheTuningBitsGiveTheRxUnitsTheirTwoFlags) {
+    const std::pair<uint32_t, std::pair<bool, bool>> cases[] = {
+        {0, {false, false}}, {1, {true, false}}, {2, {false, false}}, {3, {true, true}}};
+    for (const auto& [word, flags] : cases) {
+        SCOPED_TRACE(word);
+        TearDown();
+        SetUp();
+        m_routes.clear();
+        Phone().mmrf.items[kTuningItem] = word;
+        RxRoute(0, 900, 3);
+        auto handler = MakeHandler(Routes());
+        ASSERT_EQ(handler->Units().size(), 1u);
+        EXPECT_EQ(handler->Units()[0]->m_keepsOwnTuningData, flags.first);
+        EXPECT_EQ(handler->Units()[0]->m_useTuningData, flags.second);
+    }
+}
+
 // 466 Tx units take two tuning writes (465 and 1); the phone holds each unit's record, and
 // read into fresh units they give back the frequencies and PA settings; 100, 200, 0, 300 read
 // as 100, 200.

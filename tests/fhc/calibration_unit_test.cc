@@ -919,6 +919,23 @@ TEST_F(CalibrationUnitTest, ARunWithoutTheRoutesItNeedsNamesWhatIsMissing) {
     }
 }
 
+// A TAS verify index the phone answers without any state is printed with dashes and adds no TAS
+// copy; when it is the only Tx route of a TAS Tx run, the run names the missing Tx route.
+TEST_F(CalibrationUnitTest, AVerifyIndexWithoutTasStatesAddsNoCopy) {
+    truth_.tasTx = {{10, {}, {}}};
+    delegator_.calibrationBands = {{0, 1}};
+    Describe();
+    auto table = Build();
+    const auto [code, detail] = Failure([&] { table->InitRouteTable(false, false, true, false); });
+    EXPECT_EQ(LinesWith("TX Verify Index:  10, TAS State:  -, Carkit: (-)"), 1u);
+    EXPECT_EQ(LinesWith("TX Verify Index:  10, TAS State:  0"), 0u);
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(detail, "Section: [LTE Common], Keyword: \"LTE_BAND\"");
+    EXPECT_EQ(LinesWith("InitTxUnit() No TX route. Please check the band setting in config file"),
+              1u);
+    EXPECT_EQ(LinesWith("needs at least 1 TX band"), 0u);
+}
+
 // A table built only to move calibration data makes no dummy Tx unit and does not check the
 // carkits: a route the carkit map lacks is still listed.
 TEST_F(CalibrationUnitTest, ARouteOnlyTableMakesNoDummyAndSkipsTheCarkitCheck) {
@@ -1058,7 +1075,8 @@ TEST_F(CalibrationUnitTest, TasRxRoutesAvoidTheirDefaultCarkits) {
 
 // Every phone call the build makes, each of its calls failed on its own, ends the build with a
 // failure: none is taken for an empty answer, not even the probe for the GSM capability query
-// that the modem-generation lookup behind the share-route table makes.
+// that the modem-generation lookup behind the share-route table makes. The one exception is the
+// share-route table itself: a table the phone failed to give is empty, and the build goes on.
 TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
     Describe();
     quorsim::journal::Clear();
@@ -1076,8 +1094,31 @@ TEST_F(CalibrationUnitTest, AnyFailedPhoneCallEndsTheBuildWithAFailure) {
         Describe();
         quorsim::failures::Inject({call, nth, 1, Id(), 1, "refused"});
         const auto [code, detail] = Failure([&] { Run(); });
-        EXPECT_NE(code, 0) << detail;
+        if (call == "QUOR_MMRf_GetShareRouteInfo_r") {
+            EXPECT_EQ(code, 0) << detail;
+        } else {
+            EXPECT_NE(code, 0) << detail;
+        }
     }
+}
+
+// A share-route table the phone failed to give shares no route: the maps of an earlier table are
+// replaced by empty ones, so NR measures each of its routes.
+TEST_F(CalibrationUnitTest, AFailedShareRouteQuerySharesNoRoute) {
+    Describe();
+    const auto table = Run();
+    ASSERT_EQ(table->LteToNrVerifyIdx(), (std::map<uint16_t, uint16_t>{{21, 31}}));
+    quorsim::failures::Inject({"QUOR_MMRf_GetShareRouteInfo_r", 1, 1, Id(), 1, "refused"});
+    const auto [code, detail] = Failure([&] { table->UpdateCrossRatShareTable(false); });
+    EXPECT_EQ(code, 0) << detail;
+    EXPECT_TRUE(table->LteToNrCalIdx().empty());
+    EXPECT_TRUE(table->NrToLteCalIdx().empty());
+    EXPECT_TRUE(table->LteToNrVerifyIdx().empty());
+    EXPECT_TRUE(table->NrToLteVerifyIdx().empty());
+    uint16_t cid = 301;
+    EXPECT_FALSE(table->GetCrossRatShareCalIdx(true, &cid));
+    EXPECT_EQ(cid, 301);
+    EXPECT_EQ(LinesWith("QUOR_MMRf_GetShareRouteInfo_r ("), 1u);
 }
 
 // The arrangement of the phone's own routes: each route is measured on frequencies spread
@@ -1213,7 +1254,12 @@ TEST_F(PhoneRouteArrangementTest, AnyFailedPhoneOrInstrumentCallEndsTheArrangeme
         SetUp();
         quorsim::failures::Inject({call, nth, 1, Id(), 1, "refused"});
         const auto [code, detail] = Failure([&] { ArrangePhone(); });
-        EXPECT_NE(code, 0) << detail;
+        // A share-route table the phone failed to give is empty: nothing is shared.
+        if (call == "QUOR_MMRf_GetShareRouteInfo_r") {
+            EXPECT_EQ(code, 0) << detail;
+        } else {
+            EXPECT_NE(code, 0) << detail;
+        }
     }
 }
 

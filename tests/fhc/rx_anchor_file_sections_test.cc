@@ -2,8 +2,7 @@
 // frequency list reduced to the frequencies of its calibration index's groups (or to its first
 // and last one), a base route's list checked for every configured frequency, and the anchor
 // sections dumped under the texts the file format fixes and read into fresh units; a missing
-// or malformed anchor section fails the read naming section and key and leaves the unit as it
-// was.
+// or malformed anchor section fails the read naming section and key and leaves what it read.
 
 #include <gtest/gtest.h>
 
@@ -314,8 +313,10 @@ TEST_F(RxAnchorFileTest, AnAnchorRouteReadsTheBaseRoutesSectionsAndLeavesThem) {
 
 // A calibration reads the anchor route's list from the section of a calibration-data file as
 // the configuration gives its groups; a missing section, a malformed list and a group the list
-// lacks fail the read with the section (and key) named, and the unit keeps what it held.
-TEST_F(RxAnchorFileTest, AMissingOrMalformedAnchorSectionLeavesTheUnit) {
+// lacks fail the read with the section (and key) named, leaving what the read got to: the
+// unit's own list before the list was read, else the list as read (reduced to the groups once
+// they were found), which the route holds too once it was told.
+TEST_F(RxAnchorFileTest, AMissingOrMalformedAnchorSectionLeavesWhatItRead) {
     const std::string div = std::string("[") + kDiv + "]\nCalibration Idx=4\n";
     const auto main = [](const std::string& frequencies, const char* temperature = "0.5") {
         return std::string("[") + kMain + "]\nDL Frequency(1KHz)=" + frequencies +
@@ -337,21 +338,39 @@ TEST_F(RxAnchorFileTest, AMissingOrMalformedAnchorSectionLeavesTheUnit) {
         int result;
         int32_t code;
         std::string detail;
+        std::vector<uint32_t> frequencies;  // the unit's list after the read
+        bool told;                          // the route was given it
     };
     const std::vector<Case> cases = {
-        {"no main section", div, 2, 2000, kMain},
-        {"no diversity section", main("1805000,1842500,1879900"), 2, 2000, kDiv},
-        {"no frequency", main("0") + div, 3, 2002, "Keyword:DL Frequency(1KHz)"},
-        {"a frequency out of the route's range", main("1805000,1842500,1890000") + div, kThrown,
-         2002, "Keyword:DL Frequency(1KHz)"},
-        {"a group frequency the list lacks", main("1805000,1879900") + div, 3, 3000,
-         "CRxCalibrationDataUnit::ReadDlFrequencyFromFile"},
-        {"an unreadable temperature offset", main("1805000,1842500,1879900", "1e10") + div, 3, 2002,
-         "Keyword:Temperature Offset"},
+        {"no main section", div, 2, 2000, kMain, {kF1}, false},
+        {"no diversity section", main("1805000,1842500,1879900"), 2, 2000, kDiv, {kF1}, false},
+        {"no frequency", main("0") + div, 3, 2002, "Keyword:DL Frequency(1KHz)", {}, false},
+        {"a frequency out of the route's range",
+         main("1805000,1842500,1890000") + div,
+         kThrown,
+         2002,
+         "Keyword:DL Frequency(1KHz)",
+         {1805000, 1842500, 1890000},
+         false},
+        {"a group frequency the list lacks",
+         main("1805000,1879900") + div,
+         3,
+         3000,
+         "CRxCalibrationDataUnit::ReadDlFrequencyFromFile",
+         {1805000, 1879900},
+         false},
+        {"an unreadable temperature offset",
+         main("1805000,1842500,1879900", "1e10") + div,
+         3,
+         2002,
+         "Keyword:Temperature Offset",
+         {kF1, kF2, kF3, kF2},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = File("bad.ini", c.text);
+        sources.routeFrequencies = {7};
         CRxT1CalibrationDataUnit unit = Type1();
         unit.m_freqKhzList = {kF1};
         unit.m_temperatureOffsets = {5};
@@ -365,11 +384,15 @@ TEST_F(RxAnchorFileTest, AMissingOrMalformedAnchorSectionLeavesTheUnit) {
         EXPECT_EQ(unit.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
             << unit.m_status.GetDetail();
-        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{kF1});
-        EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
-        ASSERT_EQ(unit.m_pathLoss[0].sc.size(), 1u);
-        EXPECT_EQ(unit.GetScPathLoss(unit.m_pathLoss[0], 0, 0, 2, 1), 9);
-        EXPECT_TRUE(unit.m_pathLoss[1].sc.empty());
+        EXPECT_EQ(unit.m_freqKhzList, c.frequencies);
+        EXPECT_EQ(sources.routeFrequencies, c.told ? c.frequencies : std::vector<uint32_t>{7});
+        // Before the route is told, nothing else was touched.
+        if (!c.told) {
+            EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
+            ASSERT_EQ(unit.m_pathLoss[0].sc.size(), 1u);
+            EXPECT_EQ(unit.GetScPathLoss(unit.m_pathLoss[0], 0, 0, 2, 1), 9);
+            EXPECT_TRUE(unit.m_pathLoss[1].sc.empty());
+        }
     }
 }
 

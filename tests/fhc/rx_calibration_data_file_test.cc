@@ -2,7 +2,7 @@
 // the section and key texts the file format fixes, read back into a fresh unit as the same
 // tables; the initial read of a calibration (frequencies, temperature offsets, the path losses
 // of a bypassed carkit and the golden tables of a frequency selection) with every figure from
-// the file's text; and the missing sections and keys that fail it, leaving the unit as it was.
+// the file's text; and the missing sections and keys that fail it, leaving what it read.
 
 #include <gtest/gtest.h>
 
@@ -171,6 +171,7 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         unit.m_calDataType = type;
         unit.m_nativeData = true;
         unit.m_useTuningData = tuningSupport;
+        unit.m_keepsOwnTuningData = tuningSupport;  // tuning support needs both bits
         unit.m_freqKhzList = {1};
         unit.m_temperatureOffsets = {5};
         unit.m_subBandIdxList = {9};
@@ -193,8 +194,9 @@ class RxCalibrationDataFileTest : public ::testing::Test {
     }
     // An import of the saved file `name` with one part broken: a section erased (no key), a
     // key deleted (no value) or a key's value replaced. The read answers `result` (-1: it
-    // throws) with `code` and a detail holding `detail`, and the unit (a NativeUnit) keeps its
-    // marks.
+    // throws) with `code` and a detail holding `detail`, and leaves what it read up to there:
+    // `frequencies` (empty: the unit, a NativeUnit, keeps all its marks), which the route holds
+    // too when it was `told`.
     struct BrokenImport {
         const char* name;
         std::string section;
@@ -204,6 +206,8 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         int32_t code;
         std::string detail;
         std::string line = "";  // an error line the failure logs, when the case names one
+        std::vector<uint32_t> frequencies = {};
+        bool told = false;
     };
     void ExpectBrokenImportFails(const std::string& name, const BrokenImport& c,
                                  CRxT1CalibrationDataUnit read) {
@@ -219,6 +223,7 @@ class RxCalibrationDataFileTest : public ::testing::Test {
             file->WriteString(c.section.c_str(), c.key.c_str(), c.value);
         }
         int result = -1;
+        sources.routeFrequencies = {7};
         testing_support::CapturedLog log;
         const int thrown =
             CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x202, 0); });
@@ -230,6 +235,11 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         EXPECT_EQ(read.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(read.m_status.GetDetail()).find(c.detail), std::string::npos)
             << read.m_status.GetDetail();
+        EXPECT_EQ(sources.routeFrequencies, c.told ? read.m_freqKhzList : std::vector<uint32_t>{7});
+        if (!c.frequencies.empty()) {
+            EXPECT_EQ(read.m_freqKhzList, c.frequencies);
+            return;
+        }
         EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
         EXPECT_EQ(read.m_temperatureOffsets, std::vector<int16_t>{5});
         EXPECT_EQ(read.m_subBandIdxList, std::vector<uint8_t>{9});
@@ -269,6 +279,15 @@ TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
               "2112500,2140000,2167500,");
     EXPECT_TRUE(unit.IsSectionExist(file.get(), 0x2));
     EXPECT_FALSE(unit.IsSectionExist(file.get(), 0x0));
+    // Rx (0x2) asks for a Cal section, Rx tuning (0x200) for a "Tuning Data" one, either path.
+    const std::pair<std::string, std::pair<bool, bool>> alone[] = {
+        {std::string(kDiv), {true, false}}, {std::string(kDiv) + " Tuning Data", {false, true}}};
+    for (const auto& [section, found] : alone) {
+        SCOPED_TRACE(section);
+        auto one = File("one.ini", "[" + section + "]\nCalibration Idx=2\n");
+        EXPECT_EQ(unit.IsSectionExist(one.get(), 0x2), found.first);
+        EXPECT_EQ(unit.IsSectionExist(one.get(), 0x200), found.second);
+    }
 
     CRxT1CalibrationDataUnit fresh = Unit();
     fresh.m_nativeData = true;
@@ -291,6 +310,21 @@ TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
     EXPECT_EQ(unit.m_temperatureOffsets, (std::vector<int16_t>{1, -1, 32, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(unit.m_pathLoss[0].v9.empty()) << "a calibration measures its path losses";
 
+    // A phone that keeps its own tuning data keeps its temperature offsets, with or without
+    // the tuning sections.
+    for (const bool tuningSupport : {false, true}) {
+        SCOPED_TRACE(tuningSupport);
+        CRxT1CalibrationDataUnit own = Unit();
+        own.m_keepsOwnTuningData = true;
+        own.m_useTuningData = tuningSupport;
+        own.m_temperatureOffsets = {5};
+        own.m_freqKhzList = {2112500, 2140000};  // the phone's list, kept with tuning support
+        auto split = File("own.ini", BothPathsText());
+        ASSERT_EQ(own.ReadInitialDataFromFile(split.get(), 0x202, 0), 0)
+            << own.m_status.GetStatusText();
+        EXPECT_EQ(own.m_temperatureOffsets, std::vector<int16_t>{5});
+    }
+
     CRxT1CalibrationDataUnit bypassed = Unit();
     bypassed.m_bypassRxmCal = true;
     sources.flags = {1, 0, 1};
@@ -303,7 +337,9 @@ TEST_F(RxCalibrationDataFileTest, ACalibrationReadsWhatItDoesNotMeasure) {
     EXPECT_EQ(bypassed.GetScPathLossV9(bypassed.m_goldenPathLoss[1], 0, 2, 0), 192);
 }
 
-TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheUnit) {
+// A failed read names what it missed and leaves what it read up to there: the file's list once
+// it was read, which the route holds too once it was told; before the list, the unit's own.
+TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesWhatItRead) {
     struct Case {
         const char* name;
         std::string text;
@@ -311,23 +347,34 @@ TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheU
         int result;
         int32_t code;
         std::string detail;
+        std::vector<uint32_t> frequencies;  // what the unit holds after the read
+        bool told;                          // the route was given the list
     };
+    const std::vector<uint32_t> own = {1};
+    const std::vector<uint32_t> read = {2112500, 2140000};
     const std::string main = std::string("[") + kMain +
                              "]\nDL Frequency(1KHz)=2112500,2140000,0\n"
                              "RX Loss HPM HG(18)+G2+g1=1,2\nRX Loss HPM G0+g0=1,2\n";
     const std::string div = std::string("[") + kDiv + "]\nCalibration Idx=2\n";
     const std::vector<Case> cases = {
-        {"no diversity section", main, false, 2, 2000, kDiv},
+        {"no diversity section", main, false, 2, 2000, kDiv, own, false},
         {"no LPM key of a bypassed carkit", main + div, true, 3, 2001,
-         std::string(kMain) + "], Keyword:RX Loss LPM BP(-6)+G1+g2"},
-        {"no frequency", std::string("[") + kMain + "]\nCalibration Idx=2\n" + div, false, 3, 2002,
-         "Keyword:DL Frequency(1KHz)"},
+         std::string(kMain) + "], Keyword:RX Loss LPM BP(-6)+G1+g2", read, true},
+        {"no frequency",
+         std::string("[") + kMain + "]\nCalibration Idx=2\n" + div,
+         false,
+         3,
+         2002,
+         "Keyword:DL Frequency(1KHz)",
+         {},
+         false},
         {"a temperature beyond 16 bits", main + "Temperature Offset=1024,0\n" + div, false, 3, 2002,
-         "Keyword:Temperature Offset"},
+         "Keyword:Temperature Offset", read, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = File("bad.ini", c.text);
+        sources.routeFrequencies = {7};
         CRxT1CalibrationDataUnit unit = Unit();
         unit.m_bypassRxmCal = c.bypass;
         unit.m_freqKhzList = {1};
@@ -339,17 +386,22 @@ TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheU
         EXPECT_EQ(unit.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
             << unit.m_status.GetDetail();
-        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
-        EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
-        EXPECT_EQ(unit.GetScPathLossV9(unit.m_pathLoss[0], 0, 0, 0), 9);
+        EXPECT_EQ(unit.m_freqKhzList, c.frequencies);
+        EXPECT_EQ(sources.routeFrequencies, c.told ? c.frequencies : std::vector<uint32_t>{7});
+        if (c.frequencies == own) {
+            EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
+            EXPECT_EQ(unit.GetScPathLossV9(unit.m_pathLoss[0], 0, 0, 0), 9);
+        }
     }
     // A frequency outside the band's downlink is refused by throwing, naming the value.
     auto file = File("wide.ini",
                      std::string("[") + kMain + "]\nDL Frequency(1KHz)=2112500,2170001,0\n" + div);
     CRxT1CalibrationDataUnit unit = Unit();
+    sources.routeFrequencies = {7};
     EXPECT_EQ(CodeOf([&] { unit.ReadInitialDataFromFile(file.get(), 0x2, 0); }), 2002);
     EXPECT_NE(std::string(unit.m_status.GetDetail()).find("2170001"), std::string::npos);
-    EXPECT_TRUE(unit.m_freqKhzList.empty());
+    EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{2112500, 2170001}));
+    EXPECT_EQ(sources.routeFrequencies, std::vector<uint32_t>{7});
 }
 
 // The SX-offset units keep the channels of the base route's list: RX_LMHB the one nearest the
@@ -453,6 +505,60 @@ TEST_F(RxCalibrationDataFileTest, EachDumpNamesTheUnitByTheSectionItWrites) {
         }
         EXPECT_EQ(named, c.lines);
     }
+}
+
+// An SX-offset unit read from the phone without its channel positions writes nothing and warns
+// per path. With the share option the main path warns before it looks its shared index up, the
+// diversity path looks it up first: an index the share table lacks fails there with 4005.
+TEST_F(RxCalibrationDataFileTest, AnSxOffsetUnitWithoutItsPositionsWarnsAndWritesNothing) {
+    const std::string q = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::";
+    struct Form {
+        CalDataType type;
+        const char* group;  // in the method names
+        const char* warning;
+    };
+    const Form forms[] = {
+        {CAL_DATA_RX_LMHB, "Lmhb", " skip RX_LMHB dump, frequency information not loaded"},
+        {CAL_DATA_RX_CB, "Cb", " skip RX_CB dump, frequency information not loaded"}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.group);
+        const std::string mainLine = q + "DumpRxm" + form.group + "CalDataToFile" + form.warning;
+        const std::string divLine = q + "DumpRxd" + form.group + "CalDataToFile" + form.warning;
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(shared);
+            CRxT1CalibrationDataUnit unit = Unit();
+            unit.m_calDataType = form.type;
+            unit.m_nativeData = true;
+            unit.m_sxIdxList = {7};
+            unit.m_freqKhzList = {2140000, 2150000};
+            auto file = File("skipped.ini", "");
+            testing_support::CapturedLog log;
+            const int code = CodeOf([&] {
+                unit.DumpCalibrationData2File(file.get(), 0x2 | (shared ? kDumpCrossRatShare : 0),
+                                              0);
+            });
+            EXPECT_EQ(code, shared ? 4005 : 0);
+            EXPECT_EQ(log.Count(LOG_LEVEL_WARNING, mainLine), 1u);
+            EXPECT_EQ(log.Count(LOG_LEVEL_WARNING, divLine), shared ? 0u : 1u);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Failed to find cross share CID for LTE CID 2"),
+                      shared ? 1u : 0u);
+            EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RF7 RX loss Offset"));
+            EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RF7 RXD loss Offset"));
+        }
+    }
+}
+
+// A file that takes no key (its path is a folder) fails an SX-offset dump 3000 naming the dump.
+TEST_F(RxCalibrationDataFileTest, AnSxOffsetDumpIntoAFileThatTakesNoKeyFails3000) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    unit.m_calDataType = CAL_DATA_RX_LMHB;
+    unit.m_sxIdxList = {7};
+    unit.m_freqKhzList = {2140000};
+    unit.m_subBandIdxList = {1};
+    TIniFile folderFile(folder.Path().c_str());
+    EXPECT_EQ(CodeOf([&] { unit.DumpCalibrationData2File(&folderFile, 0x2, 0); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DumpRxmLmhbCalDataToFile");
 }
 
 // Keys are written for the LNA NV indexes 0 to 8 only: a step whose NV index is 9 gets none;
@@ -601,12 +707,15 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
     CRxT1CalibrationDataUnit above = Unit();
     above.m_calDataType = CAL_DATA_RX_LMHB;
     EXPECT_EQ(above.ReadInitialDataFromFile(file.get(), 0x2, 0), 3);
-    EXPECT_TRUE(above.m_freqKhzList.empty());
+    EXPECT_EQ(above.m_freqKhzList, (std::vector<uint32_t>{2112500, 2140000, 2167500}));
     CRxT1CalibrationDataUnit native = Unit();
     native.m_calDataType = CAL_DATA_RX_CB;
     native.m_nativeData = true;
     EXPECT_EQ(native.ReadInitialDataFromFile(file.get(), 0x2, 0), 2);
     EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
+    // A native import takes that answer: the unit keeps the channels the route was given.
+    EXPECT_EQ(native.m_freqKhzList, (std::vector<uint32_t>{3300000, 3300000}));
+    EXPECT_EQ(sources.routeFrequencies, native.m_freqKhzList);
 }
 
 // The CB channels of the list 2112500, 2140000, 2167500: the first is the entry nearer to the
@@ -862,8 +971,8 @@ TEST_F(RxCalibrationDataFileTest, EachDumpWritesTheFormatsSectionsAndKeysInOrder
 // With the phone's own tuning data the import takes the frequencies from the Tuning section and
 // the path losses from the Cal sections, as the same tables; the temperature offsets stay the
 // phone's. A missing Tuning or Cal section, a negative frequency or a missing path-loss key
-// fails the import naming it and leaves the unit as it was.
-TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeavesTheUnit) {
+// fails the import naming it and leaves what the import read up to there.
+TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeavesWhatItRead) {
     CRxT1CalibrationDataUnit unit = Unit();
     Fill(&unit, &sources);
     unit.m_useTuningData = true;
@@ -887,21 +996,45 @@ TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeav
          "Section Tuning_Div:[" + tuningDiv + "] not exist in INI file !"},
         {"no main Cal section", kMain, "", nullptr, 2, 2000, std::string("Section:[") + kMain + "]",
          std::string("Section Cal_Main:[") + kMain + "] not exist in INI file !"},
-        {"a negative frequency", tuningMain, "DL Frequency(1KHz)", "2112500,-5,2167500", -1, 2002,
-         "Keyword:DL Frequency(1KHz)"},
+        {"a negative frequency",
+         tuningMain,
+         "DL Frequency(1KHz)",
+         "2112500,-5,2167500",
+         -1,
+         2002,
+         "Keyword:DL Frequency(1KHz)",
+         "",
+         {2112500}},
+        {"a frequency beyond 32 bits",
+         tuningMain,
+         "DL Frequency(1KHz)",
+         "2112500,4294967296,2167500",
+         -1,
+         2002,
+         "value:4294967296",
+         "",
+         {2112500}},
         {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", nullptr, 3, 2001,
-         std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0"},
+         std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0", "", unit.m_freqKhzList, true},
     };
     for (const BrokenImport& c : cases) {
         ExpectBrokenImportFails("split.ini", c, fresh());
     }
+
+    // The largest frequency 32 bits hold is a frequency still: the import takes it as it is.
+    auto file = std::make_unique<TIniFile>(folder.File("split.ini").c_str());
+    file->WriteString(tuningMain.c_str(), "DL Frequency(1KHz)", "2112500,4294967295");
+    CRxT1CalibrationDataUnit read = fresh();
+    ASSERT_EQ(read.ReadInitialDataFromFile(file.get(), 0x202, 0), 0)
+        << read.m_status.GetStatusText();
+    EXPECT_EQ(read.m_freqKhzList, (std::vector<uint32_t>{2112500, 4294967295u}));
 }
 
 // The SX-offset sections of RX_LMHB (one channel) and RX_CB (two) and their keys in writing
 // order, text for text, all six path-loss keys whether a step is calibrated or not (RX_LMHB's
 // values with six decimals; NV index 2 has no step and is written as 0); a native import reads them
 // back, and a missing section or key or an unreadable value fails it naming section and key,
-// leaving the unit as it was.
+// leaving the channels the route was given.
 TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingPartFailsTheImport) {
     using fhc_testing::FileSection;
     const std::string base = std::string("[") + kMain +
@@ -967,14 +1100,16 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingP
         EXPECT_EQ(afterImport->m_subBandIdxList, form.positions);
         const std::string lpm2 = std::string("RX Loss LPM g2 ") + form.suffix;
         const std::string hpm1 = std::string("RX Loss HPM g1 ") + form.suffix;
+        // Every failure comes after the route took the section's channels.
         const std::vector<BrokenImport> cases = {
-            {"no diversity section", offsetDiv, "", nullptr, 2, 2000,
-             "Section:[" + offsetDiv + "]"},
-            {"no LPM NV 2 key", offsetDiv, lpm2, nullptr, 3, 2001,
-             offsetDiv + "], Keyword:" + lpm2},
+            {"no diversity section", offsetDiv, "", nullptr, 2, 2000, "Section:[" + offsetDiv + "]",
+             "", form.channels, true},
+            {"no LPM NV 2 key", offsetDiv, lpm2, nullptr, 3, 2001, offsetDiv + "], Keyword:" + lpm2,
+             "", form.channels, true},
             {"a path loss beyond 16 bits", offsetMain, hpm1, "1100,1100", 3, 2002,
-             "Keyword:" + hpm1},
-            {"an exponent beyond 16 bits", offsetMain, hpm1, "1e10,1", 3, 2002, "Keyword:" + hpm1},
+             "Keyword:" + hpm1, "", form.channels, true},
+            {"an exponent beyond 16 bits", offsetMain, hpm1, "1e10,1", 3, 2002, "Keyword:" + hpm1,
+             "", form.channels, true},
         };
         for (const BrokenImport& c : cases) {
             ExpectBrokenImportFails("offset.ini", c, fresh());

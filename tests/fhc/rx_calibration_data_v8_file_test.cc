@@ -284,9 +284,9 @@ TEST_F(RxV8FileTest, ATypeOneCalibrationReadsTheBypassedPathAndNoGoldenTable) {
 }
 
 // A key that is missing or cannot be a 16-bit path loss fails the read with 3 (2001 or 2002
-// naming section and key); a naming index without a name fails the dump with 3000. The unit
-// keeps what it held.
-TEST_F(RxV8FileTest, ATypeOneFileThatCannotBeReadLeavesTheUnit) {
+// naming section and key); a naming index without a name fails the dump with 3000. The read
+// leaves what it got to: the file's list, which the route holds too, and the keys before.
+TEST_F(RxV8FileTest, ATypeOneFileThatCannotBeReadLeavesWhatItRead) {
     const std::string head = std::string("[") + kMain +
                              "]\nDL Frequency(1KHz)=1805000,1842500\n"
                              "RX loss hpm G0,g0=1,2\nRX loss hpm G2,g1=1,2\nRX loss lpm G2,g1=1,2\n"
@@ -316,9 +316,11 @@ TEST_F(RxV8FileTest, ATypeOneFileThatCannotBeReadLeavesTheUnit) {
         EXPECT_EQ(unit.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
             << unit.m_status.GetDetail();
-        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
-        EXPECT_EQ(unit.m_pathLoss[0].sc.size(), 1u);
-        EXPECT_EQ(unit.GetScPathLoss(unit.m_pathLoss[0], 0, 0, 0, 0), 9);
+        EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{1805000, 1842500}));
+        EXPECT_EQ(sources.routeFrequencies, unit.m_freqKhzList);
+        // "RX loss hpm G0,g0=1,2", read before the failing key.
+        EXPECT_EQ(unit.GetScPathLoss(unit.m_pathLoss[0], 0, 0, 0, 0), 32);
+        EXPECT_EQ(unit.GetScPathLoss(unit.m_pathLoss[0], 0, 1, 0, 0), 64);
     }
 
     CRxT1CalibrationDataUnit unit = Type1();
@@ -436,7 +438,9 @@ TEST_F(RxV8FileTest, ATypeTwoCalibrationReadsTheBypassedPathAndMarksABypassedAnc
     }
 }
 
-TEST_F(RxV8FileTest, ATypeTwoFileThatCannotBeReadLeavesTheUnit) {
+// A Type 2 read that fails leaves what it got to: before the list the unit's own marks, after
+// it the file's list, which the route was given.
+TEST_F(RxV8FileTest, ATypeTwoFileThatCannotBeReadLeavesWhatItRead) {
     CRxT2CalibrationDataUnit source = Type2();
     Fill(&source);
     auto good = Dumped(source, 0);
@@ -448,25 +452,35 @@ TEST_F(RxV8FileTest, ATypeTwoFileThatCannotBeReadLeavesTheUnit) {
         int result;
         int32_t code;
         std::string detail;
+        std::vector<uint32_t> frequencies;  // the unit's list after the read
     };
+    const std::vector<uint32_t> own = {1};
     const std::vector<Case> cases = {
         {"no diversity section", [](TIniFile* f) { f->EraseSection(kT2Div); }, true, 2, 2000,
-         kT2Div},
-        {"no main section", [](TIniFile* f) { f->EraseSection(kT2Main); }, true, 2, 2000, kT2Main},
+         kT2Div, own},
+        {"no main section", [](TIniFile* f) { f->EraseSection(kT2Main); }, true, 2, 2000, kT2Main,
+         own},
         {"a missing GBG key", [&](TIniFile* f) { f->DeleteKey(kT2Div, gbgKey.c_str()); }, true, 3,
-         2001, std::string(kT2Div) + "], Keyword:" + gbgKey},
+         2001, std::string(kT2Div) + "], Keyword:" + gbgKey, kFrequencies},
         {"a path loss beyond 16 bits",
          [&](TIniFile* f) { f->WriteString(kT2Div, gbgKey.c_str(), "1,2,-1100"); }, true, 3, 2002,
-         gbgKey},
-        {"no frequency", [](TIniFile* f) { f->DeleteKey(kT2Main, "DL Frequency(1KHz)"); }, true, 3,
-         2002, "Keyword:DL Frequency(1KHz)"},
-        {"a route that takes no list", [](TIniFile*) {}, false, 1, 3000, "ReadInitialDataFromFile"},
+         gbgKey, kFrequencies},
+        {"no frequency",
+         [](TIniFile* f) { f->DeleteKey(kT2Main, "DL Frequency(1KHz)"); },
+         true,
+         3,
+         2002,
+         "Keyword:DL Frequency(1KHz)",
+         {}},
+        {"a route that takes no list", [](TIniFile*) {}, false, 1, 3000, "ReadInitialDataFromFile",
+         kFrequencies},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = Dumped(source, 0);
         c.spoil(file.get());
         sources.acceptRoute = c.accept;
+        sources.routeFrequencies = {7};
         CRxT2CalibrationDataUnit unit = Type2();
         unit.m_bypassRxdCal = true;
         unit.m_freqKhzList = {1};
@@ -476,10 +490,14 @@ TEST_F(RxV8FileTest, ATypeTwoFileThatCannotBeReadLeavesTheUnit) {
         EXPECT_EQ(unit.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
             << unit.m_status.GetDetail();
-        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
-        EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
-        EXPECT_EQ(unit.m_pathLoss[0].sc.size(), 1u);
-        EXPECT_TRUE(unit.m_pathLoss[1].gbg.empty());
+        EXPECT_EQ(unit.m_freqKhzList, c.frequencies);
+        const bool told = c.frequencies == kFrequencies;
+        EXPECT_EQ(sources.routeFrequencies, told ? kFrequencies : std::vector<uint32_t>{7});
+        if (c.frequencies == own) {
+            EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
+            EXPECT_EQ(unit.m_pathLoss[0].sc.size(), 1u);
+            EXPECT_TRUE(unit.m_pathLoss[1].gbg.empty());
+        }
     }
     sources.acceptRoute = true;
 

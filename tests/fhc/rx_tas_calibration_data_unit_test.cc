@@ -221,7 +221,8 @@ TEST_F(RxTasUnitTest, DefaultDummyAndUnreadCarkitsAreNotWritten) {
 }
 
 // A calibration takes its list from the base section and the TAS section must give the same
-// list (no longer than 16); with a frequency selection it reads the golden tables.
+// list (no longer than 16); with a frequency selection it reads the golden tables. A refused
+// list stays as read (the route is not given it), the temperature offsets as they were.
 TEST_F(RxTasUnitTest, ACalibrationReadChecksTheTasListAgainstTheBase) {
     const std::vector<uint32_t> seventeen = [] {
         std::vector<uint32_t> list;
@@ -241,22 +242,36 @@ TEST_F(RxTasUnitTest, ACalibrationReadChecksTheTasListAgainstTheBase) {
         int result;
         int32_t code;
         std::string detail;
+        std::vector<uint32_t> frequencies;  // the unit's list after the read
     };
+    const std::vector<uint32_t> different = {2620000, 2640000, 2660000, 2681000};
     const std::vector<Case> cases = {
-        {"a different frequency", text(kFrequencies, {2620000, 2640000, 2660000, 2681000}), 1, 2002,
-         kTasMain},
-        {"a shorter TAS list", text(kFrequencies, {2620000, 2640000}), 1, 2002, kTasMain},
-        {"a longer TAS list", text({2620000}, kFrequencies), 1, 2002, kTasMain},
-        {"seventeen frequencies", text(seventeen, seventeen), 1, 2002, kTasMain},
-        {"no base section", std::string("[") + kTasMain + "]\nDL Frequency(1KHz)=2620000\n", 2,
-         2000, kBase},
+        {"a different frequency", text(kFrequencies, different), 1, 2002, kTasMain, different},
+        {"a shorter TAS list",
+         text(kFrequencies, {2620000, 2640000}),
+         1,
+         2002,
+         kTasMain,
+         {2620000, 2640000}},
+        {"a longer TAS list", text({2620000}, kFrequencies), 1, 2002, kTasMain, kFrequencies},
+        {"seventeen frequencies", text(seventeen, seventeen), 1, 2002, kTasMain, seventeen},
+        {"no base section",
+         std::string("[") + kTasMain + "]\nDL Frequency(1KHz)=2620000\n",
+         2,
+         2000,
+         kBase,
+         {1}},
         {"no TAS section",
          std::string("[") + kBase + "]\nDL Frequency(1KHz)=2620000\n[" + kTasDiv + "]\ncarkit6=1\n",
-         2, 2000, kTasMain},
+         2,
+         2000,
+         kTasMain,
+         {2620000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = File("calibration.ini", c.text);
+        sources.routeFrequencies = {7};
         CTasRxCalibrationDataUnit unit = Unit();
         unit.m_freqKhzList = {1};
         unit.m_temperatureOffsets = {5};
@@ -264,7 +279,8 @@ TEST_F(RxTasUnitTest, ACalibrationReadChecksTheTasListAgainstTheBase) {
         EXPECT_EQ(unit.m_status.GetCode(), c.code);
         EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
             << unit.m_status.GetDetail();
-        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(unit.m_freqKhzList, c.frequencies);
+        EXPECT_EQ(sources.routeFrequencies, std::vector<uint32_t>{7});
         EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
     }
 
@@ -322,10 +338,13 @@ TEST_F(RxTasUnitTest, AnImportWithoutACarkitKeyIsPartial) {
     auto wide = File("wide.ini", head + "carkit6=1,1100\n");
     CTasRxCalibrationDataUnit bad = Unit();
     bad.m_nativeData = true;
+    sources.routeFrequencies.clear();
     EXPECT_EQ(bad.ReadInitialDataFromFile(wide.get(), 0x2, 0), 3);
     EXPECT_EQ(bad.m_status.GetCode(), 2002);
-    EXPECT_TRUE(bad.m_freqKhzList.empty());
-    EXPECT_TRUE(bad.m_pathLoss[0].v9.empty());
+    // What was read before the unreadable value stays, the list the route was given with it.
+    EXPECT_EQ(bad.m_freqKhzList, (std::vector<uint32_t>{2620000, 2640000}));
+    EXPECT_EQ(sources.routeFrequencies, bad.m_freqKhzList);
+    EXPECT_EQ(bad.GetScPathLossDataPtrV9(bad.m_pathLoss[0], 0, 1, 2, kMainCarkit)->pathLoss, 64);
 }
 
 // What a TAS unit cannot do without: a carkit mapping, a carkit for each path, a TAS gain

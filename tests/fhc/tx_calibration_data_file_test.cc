@@ -455,6 +455,25 @@ TEST_F(TxCalibrationDataFileTest, AFrequencyKeyGivesAtMost64AndAMissingCentreNam
     ASSERT_TRUE(imported.ReadUlFrequencyFromFile(file.get(), "Tx", 0x1));
     ASSERT_EQ(imported.m_freqKhzList.size(), 64u);
     EXPECT_EQ(imported.m_freqKhzList.back(), 1920100u + 900u * 63u);
+    // The largest frequency 32 bits hold is taken as it is; one past it is no frequency.
+    const std::pair<const char*, bool> widest[] = {{"1920100,4294967295", true},
+                                                   {"1920100,4294967296", false}};
+    for (const auto& [text, read] : widest) {
+        SCOPED_TRACE(text);
+        auto wide = File("wide.ini", std::string("[Tx]\nTx compensation pa gain frequency(1KHz)=") +
+                                         text + "\n");
+        CTxCalibrationDataUnit unit = Unit(true);
+        unit.m_checkMidChannel = false;
+        EXPECT_EQ(unit.ReadUlFrequencyFromFile(wide.get(), "Tx", 0x1), read);
+        if (read) {
+            EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{1920100, 4294967295u}));
+        } else {
+            EXPECT_EQ(unit.m_status.GetCode(), 2002);
+            EXPECT_NE(std::string(unit.m_status.GetDetail()).find("value:4294967296"),
+                      std::string::npos)
+                << unit.m_status.GetDetail();
+        }
+    }
 
     struct Case {
         uint32_t rat;
@@ -520,6 +539,84 @@ TEST_F(TxCalibrationDataFileTest, TheSubbandReaderAnswersFalseOnAFaultOrAValueBe
     EXPECT_NE(std::string(other.m_status.GetDetail()).find("Tx compensation pa gain pa 1"),
               std::string::npos)
         << other.m_status.GetDetail();
+}
+
+// The detector rows a bypassed carkit takes as its calibration from the file: one key per PA
+// mode of the result set (four with the PD gear extension), each frequency's value in 1/32 dB
+// truncated toward zero. A row or a position the unit lacks answers false with 3000 (not
+// thrown), rows read before it kept; no PA mode reads nothing.
+TEST_F(TxCalibrationDataFileTest, TheDetectorRowsReadAsCalibrationFollowTheModesAndTheLists) {
+    const std::string q =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::ReadTxSubCompTableAsCalDataFromFile()";
+    const std::string text =
+        "[S]\nTx compensation power detector pa 0=0.5,-1.5\n"
+        "Tx compensation power detector pa 1=0.03,3\nTx compensation power detector pa 2=1,1\n"
+        "Tx compensation power detector pa 3=-0.03125,2\n";
+    struct Case {
+        const char* name;
+        uint8_t modes;
+        bool pdGears;
+        std::vector<size_t> rowLengths;
+        bool read;
+        std::string detail;  // when not read
+        std::string line;    // when not read
+        std::vector<std::vector<int16_t>> rows;
+    };
+    const std::vector<Case> cases = {
+        {"two modes", 2, false, {2, 2}, true, "", "", {{16, -48}, {0, 96}}},
+        {"no mode", 0, false, {2, 2}, true, "", "", {{7, 7}, {7, 7}}},
+        {"four PD gears whatever the modes",
+         1,
+         true,
+         {2, 2, 2, 2},
+         true,
+         "",
+         "",
+         {{16, -48}, {0, 96}, {32, 32}, {-1, 64}}},
+        {"a mode without its row",
+         2,
+         false,
+         {2},
+         false,
+         "Index out of range:pdIdx",
+         q + " pdIdx 1 >= 1, read TX pd cpl comp failed.",
+         {{16, -48}}},
+        {"a row shorter than the list",
+         2,
+         false,
+         {2, 1},
+         false,
+         "Index out of range:freqIdx",
+         q + " freqIdx 1 > 1, read TX pd cpl comp failed.",
+         {{16, -48}, {0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = File("detector.ini", text);
+        sources.pdGears =
+            c.pdGears ? std::optional<TxPdGearCounts>(TxPdGearCounts{1, 1}) : std::nullopt;
+        CTxCalibrationDataUnit unit = Unit();
+        unit.m_freqKhzList = {1922500, 1936250};
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetResult];
+        set.m_pa_mode_used = c.modes;
+        set.m_cpl_sub_compensate_value.clear();
+        for (const size_t length : c.rowLengths) {
+            set.m_cpl_sub_compensate_value.emplace_back(length, 7);
+        }
+        testing_support::CapturedLog log;
+        int thrown = 0;
+        bool read = false;
+        thrown = CodeOf([&] { read = unit.ReadTxSubCompTableAsCalDataFromFile(file.get(), "S"); });
+        EXPECT_EQ(thrown, 0);
+        EXPECT_EQ(read, c.read);
+        if (!c.read) {
+            EXPECT_EQ(unit.m_status.GetCode(), 3000);
+            EXPECT_STREQ(unit.m_status.GetDetail(), c.detail.c_str());
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u) << c.line;
+        }
+        EXPECT_EQ(set.m_cpl_sub_compensate_value, c.rows);
+    }
+    sources.pdGears = std::nullopt;
 }
 
 // A route that refuses the Prf lists fails the read (1) with its line, and the unit keeps

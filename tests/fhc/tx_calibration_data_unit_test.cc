@@ -1123,7 +1123,7 @@ TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
     const std::vector<MmtstTxTpcV9DymVccBlock> blocks = unit.ComposeBaseCalDataListApt2(0);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].paSectionUsed1, 1);
-    EXPECT_EQ(blocks[0].paLevel[0].reserved, 0);
+    EXPECT_EQ(blocks[0].paLevel[0].reserved, 0x77);  // entries go out whole
 
     CTxCalibrationDataUnit fresh(0, &sources);
     fresh.DecomposeCalDataApt2(blocks.data(), 1);
@@ -1149,7 +1149,7 @@ TEST(TxBlockForms, DynamicVccBlocksCarryBothTablesAndDecodeIntoTheSameSet) {
 }
 
 // The dynamic-VCC block holds ten two-table sections from byte 6, 16 bytes each (mode 0,
-// DC-DC levels 1-2, VCC scales 3-4, 256QAM usages 5-6, gain slopes 7-8, byte 9 reserved, Prf
+// DC-DC levels 1-2, VCC scales 3-4, 256QAM usages 5-6, gain slopes 7-8, byte 9 as held, Prf
 // 10, gains 12 and 14), then three coupler losses at 166, sixteen frequencies at 172 and
 // three 98-byte mode groups at 236 (PRF index first). A table of exactly ten sections fills
 // all ten; eleven give their first ten and leave the coupler losses after them alone; a table
@@ -1192,6 +1192,7 @@ TEST(TxBlockForms, DynamicVccBlocksTakeTheSectionsTheTableHolds) {
             const auto u = static_cast<unsigned>(k);
             expected.U8(at, u).U8(at + 1, 10 + u).U8(at + 2, 20 + u).U8(at + 3, 30 + u);
             expected.U8(at + 4, 40 + u).U8(at + 5, 1).U8(at + 7, 50 + u).U8(at + 8, 60 + u);
+            expected.U8(at + 9, 0x77);
             expected.U16(at + 10, 640 - 32 * static_cast<int>(k))
                 .U16(at + 12, 800 + static_cast<int>(k))
                 .U16(at + 14, 700 + static_cast<int>(k));
@@ -1516,7 +1517,7 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
             unit.ComposeBaseCalDataListV9r(kTxSetInitial);
         ASSERT_EQ(blocks.size(), 1u);
         EXPECT_EQ(blocks[0].paLevel[9].paGain, 800);
-        EXPECT_EQ(blocks[0].paLevel[9].reserved, 0);
+        EXPECT_EQ(blocks[0].paLevel[9].reserved, 0x5A);  // entries go out whole
         EXPECT_EQ(blocks[0].couplerLoss[9], -64);
         EXPECT_EQ(blocks[0].gear[3].detector[0], 7);
         EXPECT_EQ(blocks[0].mode[2].prfIndex, 9);
@@ -1524,7 +1525,7 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
         v9.m_txCalTable[kTxSetInitial].m_couplerLoss.resize(3);
         const std::vector<MmtstTxTpcV9Block> v9Blocks = v9.ComposeBaseCalDataListV9(kTxSetInitial);
         ASSERT_EQ(v9Blocks.size(), 1u);
-        EXPECT_EQ(v9Blocks[0].paLevel[0].reserved, 0);
+        EXPECT_EQ(v9Blocks[0].paLevel[0].reserved, 0x5A);
         EXPECT_EQ(v9Blocks[0].paLevel[0].paGain, 800);
     }
     const std::vector<std::pair<const char*, std::function<void(TxCalTableSet*)>>> more = {
@@ -1560,6 +1561,154 @@ TEST(TxBlockForms, TheV9rBlockTakesTablesUpToItsRoomAndThePaddingIsZero) {
                 ASSERT_EQ(got[at], expected[at]) << "byte " << at;
             }
         }
+    }
+}
+
+// A PA mode's sub-band row goes into its item whether or not the set names a PRF index for
+// that mode: with two PRF indexes and three rows, item 2 of the V9 block (at 156 + 98 * 2, its
+// PA row from byte 2) and of the V9r block (at 172 + 50 * 2) holds row 2, its PRF index 0.
+TEST(TxBlockForms, EveryModesRowFillsItsItemWhateverThePrfIndexes) {
+    Sources sources;
+    const auto unitWith = [&](bool v9r) {
+        CTxCalibrationDataUnit unit = OneSectionUnit(&sources, {1950000}, 0);
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_mode_used = 2;
+        set.m_pa_level_idx = {4, 5};
+        set.m_couplerLoss = {-64, -64};
+        set.m_pa_sub_compensate_value = {{11}, {12}, {13}};
+        set.m_cpl_sub_compensate_value = {{21}, {22}, {23}};
+        if (v9r) {
+            set.m_cpl_sub_compensate_value.push_back({24});
+        }
+        return unit;
+    };
+    const auto bytesOf = [](const auto& block) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&block);
+        return std::vector<uint8_t>(raw, raw + sizeof block);
+    };
+    CTxCalibrationDataUnit v9 = unitWith(false);
+    const std::vector<uint8_t> plain = bytesOf(v9.ComposeBaseCalDataListV9(kTxSetInitial).at(0));
+    EXPECT_EQ(plain.at(156 + 98 * 2), 0u);
+    EXPECT_EQ(fhc_testing::U16At(plain, 156 + 98 * 2 + 2), 13u);
+    EXPECT_EQ(fhc_testing::U16At(plain, 156 + 98 * 2 + 50), 23u);
+    CTxCalibrationDataUnit v9r = unitWith(true);
+    const std::vector<uint8_t> wide = bytesOf(v9r.ComposeBaseCalDataListV9r(kTxSetInitial).at(0));
+    EXPECT_EQ(wide.at(172 + 50 * 2), 0u);
+    EXPECT_EQ(fhc_testing::U16At(wide, 172 + 50 * 2 + 2), 13u);
+    EXPECT_EQ(fhc_testing::U16At(wide, 322 + 48 * 3), 24u);
+}
+
+// The reduced (WEXA1) base block of the second 16 frequencies, byte for byte: band, the gains of
+// PA entries 0..9, coupler losses 0..9, then the PA rows of modes 0..2 and the detector rows of
+// PD gears 0..3 from frequency 16 on (four values each, the rest 0).
+TEST(TxBlockForms, TheReducedBlockLiesAtItsOffsets) {
+    Sources sources;
+    std::vector<uint32_t> frequencies;
+    for (uint32_t f = 0; f < 20; ++f) {
+        frequencies.push_back(1920000 + 1000 * f);
+    }
+    CTxCalibrationDataUnit unit = OneSectionUnit(&sources, frequencies, 0);
+    unit.m_band = 41;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_pa_section_used = 10;
+    set.m_pa_level_handle.clear();
+    set.m_couplerLoss.clear();
+    for (int s = 0; s < 10; ++s) {
+        set.m_pa_level_handle.push_back(TxPaLevel{1, 2, 0, 0, 640, static_cast<uint16_t>(100 + s)});
+        set.m_couplerLoss.push_back(static_cast<int16_t>(-10 - s));
+    }
+    set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(20));
+    set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>(20));
+    for (int j = 0; j < 20; ++j) {
+        for (int m = 0; m < 3; ++m) {
+            set.m_pa_sub_compensate_value[m][j] = static_cast<int16_t>(1000 * m + j);
+        }
+        for (int g = 0; g < 4; ++g) {
+            set.m_cpl_sub_compensate_value[g][j] = static_cast<int16_t>(-(100 * g + j));
+        }
+    }
+    const std::vector<MmtstTxTpcWexa1ForBlk> blocks =
+        unit.ComposeBaseCalDataListWexa(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 2u);
+    fhc_testing::RecordBytes expected(268);
+    expected.U16(0, 41);
+    for (int s = 0; s < 10; ++s) {
+        expected.U16(2 + 2 * s, 100 + s).U16(22 + 2 * s, -10 - s);
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (int m = 0; m < 3; ++m) {
+            expected.U16(42 + 32 * m + 2 * j, 1000 * m + 16 + j);
+        }
+        for (int g = 0; g < 4; ++g) {
+            expected.U16(138 + 32 * g + 2 * j, -(100 * g + 16 + j));
+        }
+    }
+    const auto* got = reinterpret_cast<const uint8_t*>(&blocks[1]);
+    EXPECT_EQ(fhc_testing::DifferingOffsets(std::vector<uint8_t>(got, got + 268), expected.Bytes()),
+              std::vector<size_t>{});
+}
+
+// The TAS records of the PD gear extension (156 bytes) and of the reduced form (152 bytes, no
+// band and no calibrated byte), byte for byte, from a unit's results: gains of entries 0..9,
+// the PA rows of modes 0..2 and the detector rows of gears 0..3 a byte per value, ten losses.
+TEST(TasTxDataUnit, ThePdExtensionAndReducedRecordsLieAtTheirOffsets) {
+    Sources sources;
+    CTasTxCalibrationDataUnit tas(0, &sources, 0);
+    tas.m_band = 7;
+    TxCalTableSet& set = tas.m_txCalTable[kTxSetResult];
+    set.m_pa_section_used = 10;
+    set.m_pa_mode_used = 3;
+    for (int s = 0; s < 10; ++s) {
+        set.m_pa_level_handle.push_back(TxPaLevel{0, 0, 0, 0, 640, static_cast<uint16_t>(200 + s)});
+        set.m_couplerLoss.push_back(static_cast<int16_t>(-40 - s));
+    }
+    set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(16));
+    set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>(16));
+    for (int j = 0; j < 16; ++j) {
+        for (int m = 0; m < 3; ++m) {
+            set.m_pa_sub_compensate_value[m][j] = static_cast<int16_t>(10 * m + j - 30);
+        }
+        for (int g = 0; g < 4; ++g) {
+            set.m_cpl_sub_compensate_value[g][j] = static_cast<int16_t>(20 * g + j - 60);
+        }
+    }
+    struct Form {
+        const char* name;
+        size_t size, gains, paRows, losses, gearRows;
+        bool header;
+    };
+    const Form forms[] = {{"PD gear extension", 156, 4, 24, 72, 92, true},
+                          {"reduced", 152, 0, 20, 68, 88, false}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        fhc_testing::RecordBytes expected(form.size);
+        if (form.header) {
+            expected.U16(0, 7).U8(2, 1);  // a unit not read from the phone: calibrated
+        }
+        for (int s = 0; s < 10; ++s) {
+            expected.U16(form.gains + 2 * s, 200 + s).U16(form.losses + 2 * s, -40 - s);
+        }
+        for (int j = 0; j < 16; ++j) {
+            for (int m = 0; m < 3; ++m) {
+                expected.U8(form.paRows + 16 * m + j, static_cast<uint8_t>(10 * m + j - 30));
+            }
+            for (int g = 0; g < 4; ++g) {
+                expected.U8(form.gearRows + 16 * g + j, static_cast<uint8_t>(20 * g + j - 60));
+            }
+        }
+        std::vector<uint8_t> got;
+        if (form.header) {
+            MmtstEnTxSrsLossCompensationCarkitParamPdExt1 record{};
+            tas.ComposeTasCalDataV9r(&record);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+            got.assign(bytes, bytes + sizeof record);
+        } else {
+            MmtstTxSrsLossCompensationCarkitParamWexa1 record{};
+            tas.ComposeTasCalDataWexa(&record);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+            got.assign(bytes, bytes + sizeof record);
+        }
+        EXPECT_EQ(fhc_testing::DifferingOffsets(got, expected.Bytes()), std::vector<size_t>{});
     }
 }
 
