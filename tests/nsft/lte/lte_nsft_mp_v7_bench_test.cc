@@ -2222,6 +2222,38 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
     }
 }
 
+// Case 2 with ten uplink powers: the list-mode record holds a Tx step per power of the first
+// eight, while the step-mode test, which takes the whole list, cuts the case into a segment of
+// eight Tx steps and one of two, each counting its steps from 0. Route 111's eight steps keep
+// the readings at their own powers; the second segment's two have no record to go to.
+TEST_F(LteNsftMpV7NoRxSyncBench, AStepModeSegmentPastTheRecordsTxStepsLeavesThemAlone) {
+    const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+    std::string cfg = Cfg();
+    const size_t section = cfg.find("[LTE NSFT Test Case_2]\n");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=23,20,17,14,11,8,5,2,0,-3\n"},
+             {"RB Length=12,12\n", "RB Length=12,12,12,12,12,12,12,12,12,12\n"},
+             {"RB offset=0,0\n", "RB offset=0,0,0,0,0,0,0,0,0,0\n"}}) {
+        const size_t at = cfg.find(from, section);
+        ASSERT_NE(at, std::string::npos) << from;
+        cfg.replace(at, from.size(), to);
+    }
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, false, &text), 0) << text;
+    // The step-mode test sends all ten steps.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 10u);
+    const auto measured = TxRoutesOf(test, 2);
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(measured[0].first, 111);
+    ASSERT_EQ(measured[0].second->stepCount, 8u);
+    for (size_t s = 0; s < 8; ++s) {
+        EXPECT_NEAR(measured[0].second->powerDbm[s], ExpectedV7TxDbm(111, powers[s]), 0.02) << s;
+    }
+    EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(2)"), 1u);
+}
+
 // The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
 // synchronises on the Rx route the phone's Tx-to-Rx table gives it, band 1's 201, whose main
 // car kit 2 is opened; each step reads what the route sends through the port and the car kit's
