@@ -1363,9 +1363,13 @@ void CLteNsftV7MultiPortClass::RunTraditionalPhase(std::vector<LteNsftTestCase>&
 
 void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& source) {
     for (const LteNsftTestCase& c : source) {
+        // Each case here is one segment (five Rx and eight Tx steps at most): a later segment
+        // counts its steps from 0, and filed by number alone it would overwrite the first
+        // segment's readings with those of other powers.
         const auto tc =
-            std::find_if(m_testCases.begin(), m_testCases.end(),
-                         [&](const LteNsftBaseTestCase& t) { return t.number == c.testCaseIndex; });
+            std::find_if(m_testCases.begin(), m_testCases.end(), [&](const LteNsftBaseTestCase& t) {
+                return t.number == c.testCaseIndex && c.segment == 0;
+            });
         if (tc == m_testCases.end()) {
             LogError(m_handleId,
                      "CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(%d)",

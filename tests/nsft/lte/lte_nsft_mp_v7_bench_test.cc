@@ -1114,6 +1114,38 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
     }
 }
 
+// The downlink-only case 3 with seven downlink powers: the list-mode record holds a step per
+// power of the first five, while the step-mode test, which takes the whole list, cuts the case
+// into a segment of five Rx steps and one of two, each counting its steps from 0. Each of the
+// record's five steps keeps the reading at its own power; the second segment's two readings
+// have no record to go to.
+TEST_F(LteNsftMpV7Bench, AStepModeSegmentPastTheRecordsStepsLeavesItsStepsAlone) {
+    const double powers[] = {-60.0, -62.0, -64.0, -66.0, -68.0, -52.0, -54.0};
+    std::string cfg = Cfg();
+    const std::string section = "[LTE NSFT Test Case_3]\n";
+    const std::string levels = "Downlink Power (dBm)=-60,-75\n";
+    const size_t at = cfg.find(levels, cfg.find(section));
+    ASSERT_NE(at, std::string::npos);
+    cfg.replace(at, levels.size(), "Downlink Power (dBm)=-60,-62,-64,-66,-68,-52,-54\n");
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, false, &text), 0) << text;
+    ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+    const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[2];
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].rxRoute, 229);
+    ASSERT_EQ(records[0].stepReports.size(), 5u);
+    for (size_t s = 0; s < 5; ++s) {
+        const LteNsftV5RxStepReport& step = records[0].stepReports[s];
+        EXPECT_NEAR(step.rssiMain / 128.0, ExpectedV7RxDbm(29, 0, powers[s]), 0.02) << s;
+        EXPECT_NEAR(step.rssiDiv / 128.0, ExpectedV7RxDbm(29, 1, powers[s]), 0.02) << s;
+    }
+    // The step-mode test did hear the two further powers; their segment is named as missing.
+    EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), 7u);
+    EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(3)"), 1u);
+}
+
 // Four Tx bandwidths (5, 10, 15 and 20 MHz: codes 2 to 5), each measured and judged: every Tx
 // route of cases 1 and 2 has its result at each, at the truth above 5 MHz.
 TEST_F(LteNsftMpV7Bench, EveryTxBandwidthOfTheListUpToSixIsMeasured) {
@@ -2188,6 +2220,38 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
         // Only the hot route's rows fail.
         EXPECT_EQ(Rows("TxPower", true) > 0, c.gainErrorDb > 0.0);
     }
+}
+
+// Case 2 with ten uplink powers: the list-mode record holds a Tx step per power of the first
+// eight, while the step-mode test, which takes the whole list, cuts the case into a segment of
+// eight Tx steps and one of two, each counting its steps from 0. Route 111's eight steps keep
+// the readings at their own powers; the second segment's two have no record to go to.
+TEST_F(LteNsftMpV7NoRxSyncBench, AStepModeSegmentPastTheRecordsTxStepsLeavesThemAlone) {
+    const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+    std::string cfg = Cfg();
+    const size_t section = cfg.find("[LTE NSFT Test Case_2]\n");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=23,20,17,14,11,8,5,2,0,-3\n"},
+             {"RB Length=12,12\n", "RB Length=12,12,12,12,12,12,12,12,12,12\n"},
+             {"RB offset=0,0\n", "RB offset=0,0,0,0,0,0,0,0,0,0\n"}}) {
+        const size_t at = cfg.find(from, section);
+        ASSERT_NE(at, std::string::npos) << from;
+        cfg.replace(at, from.size(), to);
+    }
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, false, &text), 0) << text;
+    // The step-mode test sends all ten steps.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 10u);
+    const auto measured = TxRoutesOf(test, 2);
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(measured[0].first, 111);
+    ASSERT_EQ(measured[0].second->stepCount, 8u);
+    for (size_t s = 0; s < 8; ++s) {
+        EXPECT_NEAR(measured[0].second->powerDbm[s], ExpectedV7TxDbm(111, powers[s]), 0.02) << s;
+    }
+    EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(2)"), 1u);
 }
 
 // The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
