@@ -757,13 +757,138 @@ TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
             spec.handle = Id();
             quorsim::failures::Inject(spec);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, 4001);
         EXPECT_NE(detail_.find(*refused != 0 ? refused : "QUOR_3Grf_TxDpch_r"), std::string::npos)
             << detail_;
+        if (*refused == 0) {
+            // The phone answers 0 with a zero status: the line reads as on every generation,
+            // the detail names the command this generation sent.
+            EXPECT_EQ(detail_, "Command:QUOR_3Grf_TxDpch_r, ReturnCode:0");
+            size_t lines = 0;
+            for (const auto& line : log.Lines()) {
+                lines += line.level == LOG_LEVEL_ERROR &&
+                         line.text.rfind("QUOR_3Grf_TxDpchV7_r (0) ", 0) == 0 &&
+                         line.text.find(", Status Code = 0.(Success status code = 1)") !=
+                             std::string::npos;
+            }
+            EXPECT_EQ(lines, 1u);
+        }
         EXPECT_EQ(quorsim::failures::Pending(), 0u);
         ExpectHeatersOff();
     }
+}
+
+// A heater transmission that will not stop fails the run at once: a fatal line and 4001 with
+// the stop command's bare name, on every heater RAT. The way out of the cycle asks for the stop
+// again, so the heaters still end off.
+TEST_F(LteMmTmsTest, ARefusedHeaterStopIsFatalAndNamesItsCommandAlone) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> keys;
+        const char* start;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {"LTE", {}, "QUOR_ERf_TxPusch_V5_r", "QUOR_ERf_StopTestMode_r"},
+        {"GSM",
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "QUOR_Rf_Stop_Ex_r"},
+        {"WCDMA",
+         {{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}},
+         "QUOR_3Grf_TxDpchV7_r",
+         "QUOR_3Grf_TestStop_r"},
+        {"NR",
+         {{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}},
+         "QUOR_NRf_TxPusch_V7_r",
+         "QUOR_NRf_TestStop_V7_r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto setUp = [&] {
+            TearDown();
+            SetUp();
+            Phone().gge.bandSupport = 0x1E;
+            Phone().wcdma.bandSupport = 1u << 0;
+            UseCfg(Cfg(c.keys));
+        };
+        setUp();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        // The stop that follows the first heater start (the tone has stops of its own).
+        unsigned int nth = 0;
+        bool started = false;
+        for (const testing_support::JournalCall& call : testing_support::JournalCalls(Id())) {
+            started |= call.function == c.start;
+            if (started && call.function == c.stop) {
+                nth = call.nth;
+                break;
+            }
+        }
+        ASSERT_NE(nth, 0u);
+        setUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.stop;
+        spec.nthCall = nth;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, c.stop);
+        EXPECT_EQ(
+            log.Count(LOG_LEVEL_FATAL, "RF Stop failed: (Possibly non-recoverable error occurred)"),
+            1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        ExpectHeatersOff();
+    }
+}
+
+// The legacy form (no TMS_MODE) heats by LTE transmission on the AFC band at "P_UL", whatever
+// the heater keys say, when the co-TMS version leaves the PMIC heater out (version 3 with
+// FORCE_RAISE_TEMP_BY_TX not 0): band 5's uplink centre (824 to 849 MHz: 8365 in 100 kHz),
+// 20 dBm x 256 and band 5's Tx route.
+TEST_F(LteMmTmsTest, TheLegacyFormHeatsOnTheAfcBandAtItsOwnPower) {
+    UseCoTmsData(3);
+    UseCfg(Cfg({{"TMS_MODE", "-"},
+                {"FORCE_RAISE_TEMP_BY_TX", "1"},
+                {"P_UL", "20"},
+                {"PA_HEATER_ON", "N"},
+                {"TX_PA_TX_TYPE", "5"},
+                {"TX_PA_Band", "1"},
+                {"TX_PA_POWER(dBm)", "10"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    const std::vector<std::string> pusch = FieldsOf("QUOR_ERf_TxPusch_V5_r");
+    ASSERT_FALSE(pusch.empty());
+    EXPECT_NE(pusch[0].find("band=5 "), std::string::npos) << pusch[0];
+    EXPECT_NE(pusch[0].find("ulFrequency=8365 power=5120 route=12"), std::string::npos)
+        << pusch[0];
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
+    ExpectHeatersOff();
+}
+
+// An NR heater below generation 5 has no band source: 4004 with its band, before any heater
+// request goes out.
+TEST_F(LteMmTmsTest, AnNrHeaterBeforeGenerationFiveFailsItsBandCheck) {
+    SetGeneration(4);
+    // The AFC band in the band list (4-byte entries) and its Tx route row.
+    PutU16(0, kAfcBand);
+    PutU16(100, kAfcBand);
+    PutU16(102, 12);
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}}));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(detail_, "Tx Band: 1");
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r") + Sent("QUOR_NRf_TxPusch_V8"), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    ExpectHeatersOff();
 }
 
 }  // namespace
