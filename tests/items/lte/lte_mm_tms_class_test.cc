@@ -866,8 +866,7 @@ TEST_F(LteMmTmsTest, TheLegacyFormHeatsOnTheAfcBandAtItsOwnPower) {
     const std::vector<std::string> pusch = FieldsOf("QUOR_ERf_TxPusch_V5_r");
     ASSERT_FALSE(pusch.empty());
     EXPECT_NE(pusch[0].find("band=5 "), std::string::npos) << pusch[0];
-    EXPECT_NE(pusch[0].find("ulFrequency=8365 power=5120 route=12"), std::string::npos)
-        << pusch[0];
+    EXPECT_NE(pusch[0].find("ulFrequency=8365 power=5120 route=12"), std::string::npos) << pusch[0];
     EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
     EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
     ExpectHeatersOff();
