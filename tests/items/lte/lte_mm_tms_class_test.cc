@@ -442,8 +442,10 @@ TEST_F(LteMmTmsTest, APhoneWithoutCoefficientsGetsTheLteCommand) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
-// The other heater forms: GSM bursts on a band the phone has, none (and no error) on a band
-// whose capability bit is clear, 4004 for a GSM band index of 5; the NR PUSCH on n1.
+// The other heater forms: GSM bursts on a band the phone has (GSM850 and DCS at their default
+// C0 ARFCNs 128 and 700, TSC 5, all four slots, level 5 on the low bands and 0 on the high
+// ones), none (and no error) on a band whose capability bit is clear, 4004 for a GSM band
+// index of 5; the NR PUSCH on n1.
 TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
     struct Case {
         const char* name;
@@ -452,6 +454,7 @@ TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
         uint32_t result;
         int32_t code;
         const char* sent;
+        const char* fields = "";
     };
     const Case cases[] = {
         {"GSM 850",
@@ -459,7 +462,15 @@ TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
          {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
          0,
          0,
-         "QUOR_Rf_MultiSlot_TX_Ex1_r"},
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "arfcn=128 tsc=5 slots=15 pcl=5 "},
+        {"DCS",
+         0x1E,
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "3"}},
+         0,
+         0,
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "arfcn=700 tsc=5 slots=15 pcl=0 "},
         {"GSM band bit clear",
          0x1C,
          {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}, {"HEATING_TOTAL_DURATION", "3000"}},
@@ -482,6 +493,9 @@ TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
         }
         if (c.sent != nullptr) {
             EXPECT_EQ(Sent(c.sent), 2u);
+            const std::vector<std::string> fields = FieldsOf(c.sent);
+            ASSERT_FALSE(fields.empty());
+            EXPECT_NE(fields[0].find(c.fields), std::string::npos) << fields[0];
             EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
         }
         if (c.code == 4004) {
