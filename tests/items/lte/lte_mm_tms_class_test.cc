@@ -794,6 +794,59 @@ TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
     }
 }
 
+// A heater transmission the phone refuses fails the run with 4001 naming the start command,
+// after the RAT's own error line; the LTE line is followed by the status legend, here the
+// upgrade hint of a phone that answers status 0.
+TEST_F(LteMmTmsTest, ARefusedHeaterStartNamesItsCommandAfterItsLine) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> keys;
+        const char* command;
+        const char* line;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"LTE",
+         {},
+         "QUOR_ERf_TxPusch_V5_r",
+         "QUOR_ERf_TxPusch (1) refused by the test, Status Code(0)",
+         "Status Code = 0, please upgrade target sw version!"},
+        {"GSM",
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "QUOR_Rf_MultiSlot_TX_Ex1_r (1) refused by the test",
+         nullptr},
+        {"NR",
+         {{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}},
+         "QUOR_NRf_TxPusch_V7_r",
+         "QUOR_NRf_TxPusch_V7_r(1) refused by the test sync_status:(0)",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().gge.bandSupport = 0x1E;
+        UseCfg(Cfg(c.keys));
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.result = 1;
+        spec.errorText = "refused by the test";
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, std::string("Command:") + c.command + ", ReturnCode:1");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        if (c.info != nullptr) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, c.info) + log.Count(LOG_LEVEL_INFO, c.info), 1u);
+        }
+        EXPECT_EQ(Sent(c.command), 1u) << "the first refusal ends the run";
+        ExpectHeatersOff();
+    }
+}
+
 // A heater transmission that will not stop fails the run at once: a fatal line and 4001 with
 // the stop command's bare name, on every heater RAT. The way out of the cycle asks for the stop
 // again, so the heaters still end off.
