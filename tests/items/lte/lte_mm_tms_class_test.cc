@@ -389,13 +389,20 @@ TEST_F(LteMmTmsTest, ConfigurationGenerationFollowsTheCoTmsVersion) {
         uint32_t version;
         std::map<std::string, std::string> keys;
         int32_t code;
+        const char* detail = nullptr;
+        const char* line = nullptr;
     };
     const Case cases[] = {
         {"V4 without TMS_MODE", 4, {{"TMS_MODE", "-"}}, 1001},
         {"V3 with TMS_MODE", 3, {}, 1002},
         {"TMS_MODE 2", 4, {{"TMS_MODE", "2"}}, 1002},
         {"CRYSTAL_CHECK 2", 4, {{"CRYSTAL_CHECK", "2"}}, 1002},
-        {"PMIC level 4", 4, {{"PMIC_HEATER_ON", "Y"}, {"PMIC_HEATER", "4"}}, 1002},
+        {"PMIC level 4",
+         4,
+         {{"PMIC_HEATER_ON", "Y"}, {"PMIC_HEATER", "4"}},
+         1002,
+         "Section:[GPS COClock calibration], Keyword:PMIC_HEATER, value:4",
+         "PMIC setting  4 wrong, please input 1/2/3 (1: 133mW, 2: 266mW, 3: 400mW)!!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,8 +410,13 @@ TEST_F(LteMmTmsTest, ConfigurationGenerationFollowsTheCoTmsVersion) {
         SetUp();
         UseCoTmsData(c.version);
         UseCfg(Cfg(c.keys));
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, c.code) << detail_;
+        if (c.detail != nullptr) {
+            EXPECT_EQ(detail_, c.detail);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        }
         EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
     }
 }
