@@ -969,5 +969,40 @@ TEST_F(LteMmTmsTest, AnNrHeaterBeforeGenerationFiveFailsItsBandCheck) {
     ExpectHeatersOff();
 }
 
+// Generation 7 finds the heater's Tx route in the phone's Tx verify pairs: an NR heater on n1
+// sends the 104-byte request with n1's Tx verify index 50 at the centre of its 1920 to 1980 MHz
+// uplink (1950000 kHz); a band without a pair is 4004 before anything is sent.
+TEST_F(LteMmTmsTest, GenerationSevenNrHeaterTakesItsBandsTxVerifyIndex) {
+    const auto setUp = [this] {
+        UseElvaBands({kAfcBand});
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        quorsim::dynamic::Append(&profile.lists[0][5],
+                                 MMTST_TX_RX_VERIFY_INFO_V9_T{kAfcBand, 14, 24});
+        quorsim::dynamic::SetProfile(Id(), profile);
+        quorsim::dynamic::UseElvaNrRoutes(Id());
+        Phone().nr.capability.calibrationItems[0] = Capable(3);  // the NR V9 interface
+    };
+    setUp();
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}, {"TX_PA_POWER(dBm)", "20"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> pusch = FieldsOf("QUOR_NRf_TxPusch_V8");
+    ASSERT_EQ(pusch.size(), 2u);
+    EXPECT_NE(pusch[0].find("band=1 ulFrequencyKhz=1950000 power=5120 route=50"), std::string::npos)
+        << pusch[0];
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+    ExpectHeatersOff();
+
+    TearDown();
+    SetUp();
+    setUp();
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "3"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(detail_, "Tx Band: 3");
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V8"), 0u);
+    ExpectHeatersOff();
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
