@@ -1004,5 +1004,18 @@ TEST_F(LteMmTmsTest, GenerationSevenNrHeaterTakesItsBandsTxVerifyIndex) {
     ExpectHeatersOff();
 }
 
+// A heater band the phone lists but gives no Tx route fails the set-up with 3000, after its
+// line, before any heating.
+TEST_F(LteMmTmsTest, AHeaterBandWithoutATxRouteFailsTheSetUp) {
+    Phone().lteTables.txRoutes = {MmrfTxRouteRecord{kAfcBand, 12, 0, 0, {}}};
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "QUORCalibrationLibrary::CLteMmTmsClass::FindLteTxRoute");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Lte Band 7, find Tx route fail!"), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+    ExpectHeatersOff();
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
