@@ -719,6 +719,28 @@ TEST_F(LteMmTmsTest, TheWcdmaHeaterAndItsBandCheck) {
     EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
     ExpectHeatersOff();
 
+    // The low-power calibration word at byte 108 of the WCDMA capability chooses the phone's
+    // preparation: bit 0 set and interface 1 from bit 2 (the word less its two low bits is 4)
+    // asks for the low-power calibration, anything else for the fixed gain.
+    const struct {
+        uint32_t word;
+        bool lowPower;
+    } preparations[] = {{0x5, true}, {0x7, true}, {0x1, false}, {0x4, false}, {0x9, false}};
+    for (const auto& c : preparations) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Phone().wcdma.bandSupport = 1u << 0;
+        Phone().wcdma.calibrationItems[kWcdmaCalItemApcExtend] = 1;
+        std::memcpy(reinterpret_cast<uint8_t*>(&Phone().wcdma) + 108, &c.word, sizeof c.word);
+        UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}}));
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent("QUOR_3Grf_LowPowerCalV3_r"), c.lowPower ? 1u : 0u);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpchFixGain_r"), c.lowPower ? 0u : 1u);
+        EXPECT_EQ(Sent("QUOR_3Grf_SetCapId_r"), 0u) << "no CAP ID command in the capability";
+    }
+
     for (const char* band : {"2", "0", "33"}) {
         SCOPED_TRACE(band);
         TearDown();
