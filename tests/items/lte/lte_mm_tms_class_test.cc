@@ -791,6 +791,26 @@ TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
     EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
     ExpectHeatersOff();
 
+    // A phone that refuses the UBIN mode on every call still heats: both refusals are only
+    // logged, at fatal level.
+    TearDown();
+    SetUp();
+    setUp();
+    quorsim::wcdma_tx::HoldTxRecord(Id(), 1, record);
+    quorsim::FailureSpec ubinRefused;
+    ubinRefused.function = "QUOR_3Grf_UbinModeSetup_r";
+    ubinRefused.handle = Id();
+    ubinRefused.times = 0;
+    quorsim::failures::Inject(ubinRefused);
+    {
+        testing_support::CapturedLog log;
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(log.Count(LOG_LEVEL_FATAL, "Init WCDMA UBIN mode failed"), 2u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_FATAL, "Deinit WCDMA UBIN mode failed"), 2u);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpch_r"), 2u);
+    }
+    quorsim::failures::Clear();
+
     // Without a Tx record the phone does not transmit and its confirm says so; a refused
     // transmission or test stop fails the run as well, each with the heaters off.
     for (const char* refused : {"", "QUOR_3Grf_TxDpch_r", "QUOR_3Grf_TestStop_r"}) {
