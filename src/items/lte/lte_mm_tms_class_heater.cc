@@ -431,7 +431,8 @@ void CLteMmTmsClass::StartHeaterTx(uint8_t generation) {
             })
             .QUOR_Rf_MultiSlot_TX_Ex1_r(handle, kLongTimeoutMs, m_gsmMultiSlotRequest.get());
     } else if (m_settings.paTxType == kTxTypeWcdma && m_wcdmaHeater.Prepared()) {
-        m_wcdmaHeater.Start(id, ItemStatus());
+        // One line for every generation; the detail names the command used.
+        m_wcdmaHeater.Start(id, ItemStatus(), "QUOR_3Grf_TxDpchV7_r");
     } else if (m_settings.paTxType == kTxTypeLte && (m_ltePuschV2Request || m_ltePuschV5Request)) {
         unsigned int status = 0;
         unsigned char statusByte = 0;

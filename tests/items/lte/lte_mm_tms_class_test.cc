@@ -389,13 +389,20 @@ TEST_F(LteMmTmsTest, ConfigurationGenerationFollowsTheCoTmsVersion) {
         uint32_t version;
         std::map<std::string, std::string> keys;
         int32_t code;
+        const char* detail = nullptr;
+        const char* line = nullptr;
     };
     const Case cases[] = {
         {"V4 without TMS_MODE", 4, {{"TMS_MODE", "-"}}, 1001},
         {"V3 with TMS_MODE", 3, {}, 1002},
         {"TMS_MODE 2", 4, {{"TMS_MODE", "2"}}, 1002},
         {"CRYSTAL_CHECK 2", 4, {{"CRYSTAL_CHECK", "2"}}, 1002},
-        {"PMIC level 4", 4, {{"PMIC_HEATER_ON", "Y"}, {"PMIC_HEATER", "4"}}, 1002},
+        {"PMIC level 4",
+         4,
+         {{"PMIC_HEATER_ON", "Y"}, {"PMIC_HEATER", "4"}},
+         1002,
+         "Section:[GPS COClock calibration], Keyword:PMIC_HEATER, value:4",
+         "PMIC setting  4 wrong, please input 1/2/3 (1: 133mW, 2: 266mW, 3: 400mW)!!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,8 +410,13 @@ TEST_F(LteMmTmsTest, ConfigurationGenerationFollowsTheCoTmsVersion) {
         SetUp();
         UseCoTmsData(c.version);
         UseCfg(Cfg(c.keys));
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, c.code) << detail_;
+        if (c.detail != nullptr) {
+            EXPECT_EQ(detail_, c.detail);
+            EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        }
         EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
     }
 }
@@ -442,8 +454,10 @@ TEST_F(LteMmTmsTest, APhoneWithoutCoefficientsGetsTheLteCommand) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
-// The other heater forms: GSM bursts on a band the phone has, none (and no error) on a band
-// whose capability bit is clear, 4004 for a GSM band index of 5; the NR PUSCH on n1.
+// The other heater forms: GSM bursts on a band the phone has (GSM850 and DCS at their default
+// C0 ARFCNs 128 and 700, TSC 5, all four slots, level 5 on the low bands and 0 on the high
+// ones), none (and no error) on a band whose capability bit is clear, 4004 for a GSM band
+// index of 5; the NR PUSCH on n1.
 TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
     struct Case {
         const char* name;
@@ -452,6 +466,7 @@ TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
         uint32_t result;
         int32_t code;
         const char* sent;
+        const char* fields = "";
     };
     const Case cases[] = {
         {"GSM 850",
@@ -459,7 +474,15 @@ TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
          {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
          0,
          0,
-         "QUOR_Rf_MultiSlot_TX_Ex1_r"},
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "arfcn=128 tsc=5 slots=15 pcl=5 "},
+        {"DCS",
+         0x1E,
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "3"}},
+         0,
+         0,
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "arfcn=700 tsc=5 slots=15 pcl=0 "},
         {"GSM band bit clear",
          0x1C,
          {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}, {"HEATING_TOTAL_DURATION", "3000"}},
@@ -482,6 +505,9 @@ TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
         }
         if (c.sent != nullptr) {
             EXPECT_EQ(Sent(c.sent), 2u);
+            const std::vector<std::string> fields = FieldsOf(c.sent);
+            ASSERT_FALSE(fields.empty());
+            EXPECT_NE(fields[0].find(c.fields), std::string::npos) << fields[0];
             EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
         }
         if (c.code == 4004) {
@@ -693,6 +719,28 @@ TEST_F(LteMmTmsTest, TheWcdmaHeaterAndItsBandCheck) {
     EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
     ExpectHeatersOff();
 
+    // The low-power calibration word at byte 108 of the WCDMA capability chooses the phone's
+    // preparation: bit 0 set and interface 1 from bit 2 (the word less its two low bits is 4)
+    // asks for the low-power calibration, anything else for the fixed gain.
+    const struct {
+        uint32_t word;
+        bool lowPower;
+    } preparations[] = {{0x5, true}, {0x7, true}, {0x1, false}, {0x4, false}, {0x9, false}};
+    for (const auto& c : preparations) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Phone().wcdma.bandSupport = 1u << 0;
+        Phone().wcdma.calibrationItems[kWcdmaCalItemApcExtend] = 1;
+        std::memcpy(reinterpret_cast<uint8_t*>(&Phone().wcdma) + 108, &c.word, sizeof c.word);
+        UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}}));
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent("QUOR_3Grf_LowPowerCalV3_r"), c.lowPower ? 1u : 0u);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpchFixGain_r"), c.lowPower ? 0u : 1u);
+        EXPECT_EQ(Sent("QUOR_3Grf_SetCapId_r"), 0u) << "no CAP ID command in the capability";
+    }
+
     for (const char* band : {"2", "0", "33"}) {
         SCOPED_TRACE(band);
         TearDown();
@@ -743,6 +791,26 @@ TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
     EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
     ExpectHeatersOff();
 
+    // A phone that refuses the UBIN mode on every call still heats: both refusals are only
+    // logged, at fatal level.
+    TearDown();
+    SetUp();
+    setUp();
+    quorsim::wcdma_tx::HoldTxRecord(Id(), 1, record);
+    quorsim::FailureSpec ubinRefused;
+    ubinRefused.function = "QUOR_3Grf_UbinModeSetup_r";
+    ubinRefused.handle = Id();
+    ubinRefused.times = 0;
+    quorsim::failures::Inject(ubinRefused);
+    {
+        testing_support::CapturedLog log;
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(log.Count(LOG_LEVEL_FATAL, "Init WCDMA UBIN mode failed"), 2u);
+        EXPECT_EQ(log.Count(LOG_LEVEL_FATAL, "Deinit WCDMA UBIN mode failed"), 2u);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpch_r"), 2u);
+    }
+    quorsim::failures::Clear();
+
     // Without a Tx record the phone does not transmit and its confirm says so; a refused
     // transmission or test stop fails the run as well, each with the heaters off.
     for (const char* refused : {"", "QUOR_3Grf_TxDpch_r", "QUOR_3Grf_TestStop_r"}) {
@@ -757,13 +825,238 @@ TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
             spec.handle = Id();
             quorsim::failures::Inject(spec);
         }
+        testing_support::CapturedLog log;
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, 4001);
         EXPECT_NE(detail_.find(*refused != 0 ? refused : "QUOR_3Grf_TxDpch_r"), std::string::npos)
             << detail_;
+        if (*refused == 0) {
+            // The phone answers 0 with a zero status: the line reads as on every generation,
+            // the detail names the command this generation sent.
+            EXPECT_EQ(detail_, "Command:QUOR_3Grf_TxDpch_r, ReturnCode:0");
+            size_t lines = 0;
+            for (const auto& line : log.Lines()) {
+                lines += line.level == LOG_LEVEL_ERROR &&
+                         line.text.rfind("QUOR_3Grf_TxDpchV7_r (0) ", 0) == 0 &&
+                         line.text.find(", Status Code = 0.(Success status code = 1)") !=
+                             std::string::npos;
+            }
+            EXPECT_EQ(lines, 1u);
+        }
         EXPECT_EQ(quorsim::failures::Pending(), 0u);
         ExpectHeatersOff();
     }
+}
+
+// A heater transmission the phone refuses fails the run with 4001 naming the start command,
+// after the RAT's own error line; the LTE line is followed by the status legend, here the
+// upgrade hint of a phone that answers status 0.
+TEST_F(LteMmTmsTest, ARefusedHeaterStartNamesItsCommandAfterItsLine) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> keys;
+        const char* command;
+        const char* line;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"LTE",
+         {},
+         "QUOR_ERf_TxPusch_V5_r",
+         "QUOR_ERf_TxPusch (1) refused by the test, Status Code(0)",
+         "Status Code = 0, please upgrade target sw version!"},
+        {"GSM",
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "QUOR_Rf_MultiSlot_TX_Ex1_r (1) refused by the test",
+         nullptr},
+        {"NR",
+         {{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}},
+         "QUOR_NRf_TxPusch_V7_r",
+         "QUOR_NRf_TxPusch_V7_r(1) refused by the test sync_status:(0)",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().gge.bandSupport = 0x1E;
+        UseCfg(Cfg(c.keys));
+        quorsim::FailureSpec spec;
+        spec.function = c.command;
+        spec.handle = Id();
+        spec.result = 1;
+        spec.errorText = "refused by the test";
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, std::string("Command:") + c.command + ", ReturnCode:1");
+        EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, c.line), 1u);
+        if (c.info != nullptr) {
+            EXPECT_EQ(log.Count(LOG_LEVEL_PLAIN, c.info) + log.Count(LOG_LEVEL_INFO, c.info), 1u);
+        }
+        EXPECT_EQ(Sent(c.command), 1u) << "the first refusal ends the run";
+        ExpectHeatersOff();
+    }
+}
+
+// A heater transmission that will not stop fails the run at once: a fatal line and 4001 with
+// the stop command's bare name, on every heater RAT. The way out of the cycle asks for the stop
+// again, so the heaters still end off.
+TEST_F(LteMmTmsTest, ARefusedHeaterStopIsFatalAndNamesItsCommandAlone) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> keys;
+        const char* start;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {"LTE", {}, "QUOR_ERf_TxPusch_V5_r", "QUOR_ERf_StopTestMode_r"},
+        {"GSM",
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
+         "QUOR_Rf_MultiSlot_TX_Ex1_r",
+         "QUOR_Rf_Stop_Ex_r"},
+        {"WCDMA",
+         {{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}},
+         "QUOR_3Grf_TxDpchV7_r",
+         "QUOR_3Grf_TestStop_r"},
+        {"NR",
+         {{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}},
+         "QUOR_NRf_TxPusch_V7_r",
+         "QUOR_NRf_TestStop_V7_r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto setUp = [&] {
+            TearDown();
+            SetUp();
+            Phone().gge.bandSupport = 0x1E;
+            Phone().wcdma.bandSupport = 1u << 0;
+            UseCfg(Cfg(c.keys));
+        };
+        setUp();
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        // The stop that follows the first heater start (the tone has stops of its own).
+        unsigned int nth = 0;
+        bool started = false;
+        for (const testing_support::JournalCall& call : testing_support::JournalCalls(Id())) {
+            started |= call.function == c.start;
+            if (started && call.function == c.stop) {
+                nth = call.nth;
+                break;
+            }
+        }
+        ASSERT_NE(nth, 0u);
+        setUp();
+        quorsim::FailureSpec spec;
+        spec.function = c.stop;
+        spec.nthCall = nth;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, c.stop);
+        EXPECT_EQ(
+            log.Count(LOG_LEVEL_FATAL, "RF Stop failed: (Possibly non-recoverable error occurred)"),
+            1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        ExpectHeatersOff();
+    }
+}
+
+// The legacy form (no TMS_MODE) heats by LTE transmission on the AFC band at "P_UL", whatever
+// the heater keys say, when the co-TMS version leaves the PMIC heater out (version 3 with
+// FORCE_RAISE_TEMP_BY_TX not 0): band 5's uplink centre (824 to 849 MHz: 8365 in 100 kHz),
+// 20 dBm x 256 and band 5's Tx route.
+TEST_F(LteMmTmsTest, TheLegacyFormHeatsOnTheAfcBandAtItsOwnPower) {
+    UseCoTmsData(3);
+    UseCfg(Cfg({{"TMS_MODE", "-"},
+                {"FORCE_RAISE_TEMP_BY_TX", "1"},
+                {"P_UL", "20"},
+                {"PA_HEATER_ON", "N"},
+                {"TX_PA_TX_TYPE", "5"},
+                {"TX_PA_Band", "1"},
+                {"TX_PA_POWER(dBm)", "10"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    const std::vector<std::string> pusch = FieldsOf("QUOR_ERf_TxPusch_V5_r");
+    ASSERT_FALSE(pusch.empty());
+    EXPECT_NE(pusch[0].find("band=5 "), std::string::npos) << pusch[0];
+    EXPECT_NE(pusch[0].find("ulFrequency=8365 power=5120 route=12"), std::string::npos) << pusch[0];
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
+    ExpectHeatersOff();
+}
+
+// An NR heater below generation 5 has no band source: 4004 with its band, before any heater
+// request goes out.
+TEST_F(LteMmTmsTest, AnNrHeaterBeforeGenerationFiveFailsItsBandCheck) {
+    SetGeneration(4);
+    // The AFC band in the band list (4-byte entries) and its Tx route row.
+    PutU16(0, kAfcBand);
+    PutU16(100, kAfcBand);
+    PutU16(102, 12);
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}}));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(detail_, "Tx Band: 1");
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r") + Sent("QUOR_NRf_TxPusch_V8"), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    ExpectHeatersOff();
+}
+
+// Generation 7 finds the heater's Tx route in the phone's Tx verify pairs: an NR heater on n1
+// sends the 104-byte request with n1's Tx verify index 50 at the centre of its 1920 to 1980 MHz
+// uplink (1950000 kHz); a band without a pair is 4004 before anything is sent.
+TEST_F(LteMmTmsTest, GenerationSevenNrHeaterTakesItsBandsTxVerifyIndex) {
+    const auto setUp = [this] {
+        UseElvaBands({kAfcBand});
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        quorsim::dynamic::Append(&profile.lists[0][5],
+                                 MMTST_TX_RX_VERIFY_INFO_V9_T{kAfcBand, 14, 24});
+        quorsim::dynamic::SetProfile(Id(), profile);
+        quorsim::dynamic::UseElvaNrRoutes(Id());
+        Phone().nr.capability.calibrationItems[0] = Capable(3);  // the NR V9 interface
+    };
+    setUp();
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}, {"TX_PA_POWER(dBm)", "20"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> pusch = FieldsOf("QUOR_NRf_TxPusch_V8");
+    ASSERT_EQ(pusch.size(), 2u);
+    EXPECT_NE(pusch[0].find("band=1 ulFrequencyKhz=1950000 power=5120 route=50"), std::string::npos)
+        << pusch[0];
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+    ExpectHeatersOff();
+
+    TearDown();
+    SetUp();
+    setUp();
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "3"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(detail_, "Tx Band: 3");
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V8"), 0u);
+    ExpectHeatersOff();
+}
+
+// A heater band the phone lists but gives no Tx route fails the set-up with 3000, after its
+// line, before any heating.
+TEST_F(LteMmTmsTest, AHeaterBandWithoutATxRouteFailsTheSetUp) {
+    Phone().lteTables.txRoutes = {MmrfTxRouteRecord{kAfcBand, 12, 0, 0, {}}};
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(detail_, "QUORCalibrationLibrary::CLteMmTmsClass::FindLteTxRoute");
+    EXPECT_EQ(log.Count(LOG_LEVEL_ERROR, "Lte Band 7, find Tx route fail!"), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+    ExpectHeatersOff();
 }
 
 }  // namespace
