@@ -809,7 +809,7 @@ TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
         << imported.m_status.GetStatusText();
     EXPECT_EQ(imported.m_freqKhzList, std::vector<uint32_t>(16, 0u));
 
-    // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits a byte of -128..255.
+    // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits an unsigned byte.
     for (const char* line : {"Pa dynamic vcc scale table0=0,10\n", "Pa gain slope table1=-5\n"}) {
         auto file = File("apt2.ini", tas + line);
         CTasTxCalibrationDataUnit unit = TasUnit(true);
@@ -883,21 +883,24 @@ TEST_F(TxCalibrationDataFileTest, ATasCalibrationLeavingAFrequencyOutReadsItsGol
         golden.m_cpl_sub_compensate_value,
         (std::vector<std::vector<int16_t>>{{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}}));
 }
-// The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
-// pair logged per level: the scales first, then the slopes.
+// The APT2 scales and gain slopes of each PA level, in 1/32 dB as unsigned bytes truncated toward
+// zero (-0.02 dB is 0, 7.96875 dB is 255), each pair logged per level: the scales first, then the
+// slopes. A value below 0 or above 7.96875 dB has no byte that writes back as itself: refused
+// with 2002 naming the key and the value as written, and nothing stored.
 TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
     CTasTxCalibrationDataUnit unit(0, &sources, 0);
     unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc.resize(2);
     auto file =
         File("apt2.ini",
-             "[APT2]\nPa dynamic vcc scale table0=0.5,1\nPa dynamic vcc scale table1=0.25,0\n"
-             "Pa gain slope table0=-0.03125,0\nPa gain slope table1=0,0.0625\n");
+             "[APT2]\nPa dynamic vcc scale table0=0.5,1\nPa dynamic vcc scale table1=0.25,-0.02\n"
+             "Pa gain slope table0=7.96875,0\nPa gain slope table1=0,0.0625\n");
     testing_support::CapturedLog log;
     ASSERT_TRUE(unit.ReadApt2PaControlInfoFromFile(file.get(), "APT2", 2));
     const auto& levels = unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
     EXPECT_EQ(levels[0].dynamicVccScale[0], 16);
     EXPECT_EQ(levels[0].dynamicVccScale[1], 8);
     EXPECT_EQ(levels[1].dynamicVccScale[0], 32);
+    EXPECT_EQ(levels[1].dynamicVccScale[1], 0);
     EXPECT_EQ(levels[0].gainSlope[0], 255);
     EXPECT_EQ(levels[1].gainSlope[1], 2);
     std::vector<std::string> lines;
@@ -914,6 +917,32 @@ TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLev
                   "dynamic_vcc_apt_pa_gain_slope1 = 0",
                   "[INI] [Apt2] [APT2] PaLevel = 1, dynamic_vcc_apt_pa_gain_slope = 0, "
                   "dynamic_vcc_apt_pa_gain_slope1 = 2"}));
+
+    const struct {
+        const char* key;
+        const char* values;
+        const char* detail;
+    } refused[] = {
+        {"Pa gain slope table0", "-0.03125,0",
+         "Section:[APT2], Keyword:Pa gain slope table0, value:-0.03125"},
+        {"Pa gain slope table1", "0,-0.04",
+         "Section:[APT2], Keyword:Pa gain slope table1, value:-0.04"},
+        {"Pa dynamic vcc scale table0", "8,0",
+         "Section:[APT2], Keyword:Pa dynamic vcc scale table0, value:8"},
+        {"Pa dynamic vcc scale table1", "-1,0",
+         "Section:[APT2], Keyword:Pa dynamic vcc scale table1, value:-1"},
+    };
+    for (const auto& c : refused) {
+        CTasTxCalibrationDataUnit bad(0, &sources, 0);
+        bad.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc.resize(2);
+        auto text = File("apt2bad.ini", std::string("[APT2]\n") + c.key + "=" + c.values + "\n");
+        EXPECT_FALSE(bad.ReadApt2PaControlInfoFromFile(text.get(), "APT2", 2)) << c.key;
+        EXPECT_EQ(bad.m_status.GetCode(), 2002) << c.key;
+        EXPECT_STREQ(bad.m_status.GetDetail(), c.detail);
+        const auto& stored = bad.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
+        EXPECT_EQ(stored[0].gainSlope[0], 0) << c.key;
+        EXPECT_EQ(stored[1].gainSlope[1], 0) << c.key;
+    }
 }
 
 constexpr const char* kSecondCoupler =
