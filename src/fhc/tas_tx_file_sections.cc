@@ -314,7 +314,8 @@ int CTasTxCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option,
     }
 }
 
-bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option,
+// The options select nothing: a TAS Tx route is never dumped into another RAT's sections.
+bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t /*option*/,
                                                          uint8_t version) {
     const std::string name = Qualified("DumpCalibrationData2File");
     try {
@@ -323,7 +324,7 @@ bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t
             FailLogged(3000, ErrorDetailNullPointer(ini == nullptr ? "ini" : "m_carkitList"),
                        "%s() no calibration-data file or no carkit", name.c_str());
         }
-        const std::string section = TasSection(DumpOwner(option, name));
+        const std::string section = TasSection();
         Log(m_logHandle, "Write TAS TX section [%s] start", section.c_str());
         Log(m_logHandle,
             "%s() calUnit = %d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), bwIdx = "

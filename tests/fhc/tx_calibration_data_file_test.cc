@@ -1071,11 +1071,12 @@ TEST_F(TxCalibrationDataFileTest, AnOperatorCouplerReadsATemperatureRowPerPaMode
     }
 }
 
-// A route LTE and NR share: with the cross-RAT share bit the Tx, TAS and second-coupler dumps
-// write the NR sections of the calibration index NR gives the route (5 for LTE CID 0), with
+// A route LTE and NR share: with the cross-RAT share bit the Tx and second-coupler dumps write
+// the NR sections of the calibration index NR gives the route (5 for LTE CID 0), with
 // "Calibration Idx" 5 and the LTE band number, and NR units of that index import them as the
 // same tables. A route without a shared index fails 4005 and a stop request 6002, both before
-// anything is written.
+// anything is written. The TAS dump takes no option: with the bit it writes its own carkit
+// section, the same texts as without, also for a route without a shared index.
 TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     sources.sharedCids[{0, 0}] = 5;
     constexpr uint32_t kShared = 0x101 | kDumpCrossRatShare;
@@ -1109,21 +1110,19 @@ TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     }
     ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
     auto reread = std::make_unique<TIniFile>(folder.File("shared.ini").c_str());
-    for (const char* section :
-         {"NR n1 CID5 BW3 TPC", "NR n1 CID5 BW3 TPC, carkit3", "NR n1 CID5 BW3 TPC 2nd coupler"}) {
+    for (const char* section : {"NR n1 CID5 BW3 TPC", "LTE BAND1 CID0 BW3 TPC, carkit3",
+                                "NR n1 CID5 BW3 TPC 2nd coupler"}) {
         EXPECT_TRUE(reread->SectionExists(section)) << section;
     }
-    for (const char* section : {kCal, "LTE BAND1 CID0 BW3 TPC, carkit3",
+    for (const char* section : {kCal, "NR n1 CID5 BW3 TPC, carkit3",
                                 "LTE BAND1 CID0 BW3 TPC 2nd coupler", "NR n1 CID0 BW3 TPC"}) {
         EXPECT_FALSE(reread->SectionExists(section)) << section;
     }
     EXPECT_EQ(reread->ReadInteger("NR n1 CID5 BW3 TPC", "Calibration Idx", -1), 5);
 
     CTxCalibrationDataUnit nrTx(0, &sources);
-    CTasTxCalibrationDataUnit nrTas(0, &sources, 1);
     CTxMultiCplCalibrationDataUnit nrCoupler(0, &sources);
-    for (CTxCalibrationDataUnit* unit :
-         std::vector<CTxCalibrationDataUnit*>{&nrTx, &nrTas, &nrCoupler}) {
+    for (CTxCalibrationDataUnit* unit : std::vector<CTxCalibrationDataUnit*>{&nrTx, &nrCoupler}) {
         shape(unit, 1, 5);
         ASSERT_EQ(unit->ReadInitialDataFromFile(reread.get(), 0x101, 0), 0)
             << unit->m_status.GetStatusText();
@@ -1131,17 +1130,16 @@ TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     EXPECT_EQ(nrTx.m_freqKhzList, tx.m_freqKhzList);
     ExpectSameTables(nrTx.m_txCalTable[kTxSetInitial], tx.m_txCalTable[kTxSetInitial]);
     ExpectSameTables(nrCoupler.m_txCalTable[kTxSetInitial], coupler.m_txCalTable[kTxSetInitial]);
-    const TxCalTableSet& tasRead = nrTas.m_txCalTable[kTxSetInitial];
-    const TxCalTableSet& tasSent = tas.m_txCalTable[kTxSetResult];
-    EXPECT_EQ(tasRead.m_couplerLoss, tasSent.m_couplerLoss);
-    for (size_t s = 0; s < tasSent.m_pa_level_handle.size(); ++s) {
-        EXPECT_EQ(tasRead.m_pa_level_handle[s].paGain, tasSent.m_pa_level_handle[s].paGain) << s;
-    }
-    for (size_t m = 0; m < 3; ++m) {
-        std::vector<int16_t> want = tasSent.m_pa_sub_compensate_value[m];
-        want.resize(16, 0);
-        EXPECT_EQ(tasRead.m_pa_sub_compensate_value[m], want) << m;
-    }
+    const auto shared = DumpedLayout(tas, "tas-shared.ini", kShared);
+    ASSERT_EQ(fhc_testing::SectionNames(shared),
+              std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC, carkit3"});
+    const auto own = DumpedLayout(tas, "tas-own.ini", 0x101);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(shared[0].keys, own[0].keys);
+    CTasTxCalibrationDataUnit unsharedTas = tas;
+    unsharedTas.m_calIdx = 1;
+    EXPECT_EQ(fhc_testing::SectionNames(DumpedLayout(unsharedTas, "tas-unshared.ini", kShared)),
+              std::vector<std::string>{"LTE BAND1 CID1 BW3 TPC, carkit3"});
 
     // No shared index for CID 1; a stop request: neither dump writes a key.
     auto untouched = File("untouched.ini", "");
