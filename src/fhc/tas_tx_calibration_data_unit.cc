@@ -33,8 +33,8 @@ CTasTxCalibrationDataUnit::CTasTxCalibrationDataUnit(uint32_t logHandle,
 
 namespace {
 
-// The record keeps a signed byte per sub-band value: a larger one is held at its limit rather
-// than cut to its low byte.
+// The record keeps a signed byte per sub-band value. Mends a value beyond the byte being cut to
+// its low byte (300 read back as 44): it is held at the byte's limit and logged.
 template <size_t Rows>
 void FillBytes(uint32_t logHandle, const char* method, const char* name,
                const std::vector<std::vector<int16_t>>& rows,

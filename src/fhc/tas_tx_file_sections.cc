@@ -104,12 +104,13 @@ bool CTasTxCalibrationDataUnit::ReadApt2PaControlInfoFromFile(TIniFile* ini,
             m_status.SetError(3000, ErrorDetailIndexOutOfRange("paLevel").c_str());
             return false;
         }
-        // Truncated toward zero, then the low 8 bits: -0.04 dB is -1, stored as 255.
+        // Truncated toward zero into an unsigned byte. Mends a negative value kept as its low
+        // byte (-0.04 dB stored as 255, written back as 7.96875): refused like any value the
+        // byte cannot hold.
         const auto bytes = [&](const char* key) {
             std::vector<uint8_t> out;
             for (const double value : data_file::Numbers(ini, section, key, kFilePaLevels)) {
-                out.push_back(static_cast<uint8_t>(
-                    static_cast<int32_t>(FileValue(value, 32.0, -128, 255, section, key)) & 0xFF));
+                out.push_back(static_cast<uint8_t>(FileValue(value, 32.0, 0, 255, section, key)));
             }
             return out;
         };
@@ -313,7 +314,8 @@ int CTasTxCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option,
     }
 }
 
-bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option,
+// The options select nothing: a TAS Tx route is never dumped into another RAT's sections.
+bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t /*option*/,
                                                          uint8_t version) {
     const std::string name = Qualified("DumpCalibrationData2File");
     try {
@@ -322,7 +324,7 @@ bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t
             FailLogged(3000, ErrorDetailNullPointer(ini == nullptr ? "ini" : "m_carkitList"),
                        "%s() no calibration-data file or no carkit", name.c_str());
         }
-        const std::string section = TasSection(DumpOwner(option, name));
+        const std::string section = TasSection();
         Log(m_logHandle, "Write TAS TX section [%s] start", section.c_str());
         Log(m_logHandle,
             "%s() calUnit = %d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), bwIdx = "

@@ -809,7 +809,7 @@ TEST_F(TxCalibrationDataFileTest, ATasReadFailureIsNeverAnsweredAsSuccess) {
         << imported.m_status.GetStatusText();
     EXPECT_EQ(imported.m_freqKhzList, std::vector<uint32_t>(16, 0u));
 
-    // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits a byte of -128..255.
+    // 10 dB is 320 and -5 dB is -160 in 1/32 dB: neither fits an unsigned byte.
     for (const char* line : {"Pa dynamic vcc scale table0=0,10\n", "Pa gain slope table1=-5\n"}) {
         auto file = File("apt2.ini", tas + line);
         CTasTxCalibrationDataUnit unit = TasUnit(true);
@@ -883,21 +883,24 @@ TEST_F(TxCalibrationDataFileTest, ATasCalibrationLeavingAFrequencyOutReadsItsGol
         golden.m_cpl_sub_compensate_value,
         (std::vector<std::vector<int16_t>>{{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}}));
 }
-// The APT2 scales and gain slopes of each PA level, in 1/32 dB as bytes (-1 kept as 255), each
-// pair logged per level: the scales first, then the slopes.
+// The APT2 scales and gain slopes of each PA level, in 1/32 dB as unsigned bytes truncated toward
+// zero (-0.02 dB is 0, 7.96875 dB is 255), each pair logged per level: the scales first, then the
+// slopes. A value below 0 or above 7.96875 dB has no byte that writes back as itself: refused
+// with 2002 naming the key and the value as written, and nothing stored.
 TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLevel) {
     CTasTxCalibrationDataUnit unit(0, &sources, 0);
     unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc.resize(2);
     auto file =
         File("apt2.ini",
-             "[APT2]\nPa dynamic vcc scale table0=0.5,1\nPa dynamic vcc scale table1=0.25,0\n"
-             "Pa gain slope table0=-0.03125,0\nPa gain slope table1=0,0.0625\n");
+             "[APT2]\nPa dynamic vcc scale table0=0.5,1\nPa dynamic vcc scale table1=0.25,-0.02\n"
+             "Pa gain slope table0=7.96875,0\nPa gain slope table1=0,0.0625\n");
     testing_support::CapturedLog log;
     ASSERT_TRUE(unit.ReadApt2PaControlInfoFromFile(file.get(), "APT2", 2));
     const auto& levels = unit.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
     EXPECT_EQ(levels[0].dynamicVccScale[0], 16);
     EXPECT_EQ(levels[0].dynamicVccScale[1], 8);
     EXPECT_EQ(levels[1].dynamicVccScale[0], 32);
+    EXPECT_EQ(levels[1].dynamicVccScale[1], 0);
     EXPECT_EQ(levels[0].gainSlope[0], 255);
     EXPECT_EQ(levels[1].gainSlope[1], 2);
     std::vector<std::string> lines;
@@ -914,6 +917,32 @@ TEST_F(TxCalibrationDataFileTest, TheApt2ScalesAndSlopesAreStoredAndLoggedPerLev
                   "dynamic_vcc_apt_pa_gain_slope1 = 0",
                   "[INI] [Apt2] [APT2] PaLevel = 1, dynamic_vcc_apt_pa_gain_slope = 0, "
                   "dynamic_vcc_apt_pa_gain_slope1 = 2"}));
+
+    const struct {
+        const char* key;
+        const char* values;
+        const char* detail;
+    } refused[] = {
+        {"Pa gain slope table0", "-0.03125,0",
+         "Section:[APT2], Keyword:Pa gain slope table0, value:-0.03125"},
+        {"Pa gain slope table1", "0,-0.04",
+         "Section:[APT2], Keyword:Pa gain slope table1, value:-0.04"},
+        {"Pa dynamic vcc scale table0", "8,0",
+         "Section:[APT2], Keyword:Pa dynamic vcc scale table0, value:8"},
+        {"Pa dynamic vcc scale table1", "-1,0",
+         "Section:[APT2], Keyword:Pa dynamic vcc scale table1, value:-1"},
+    };
+    for (const auto& c : refused) {
+        CTasTxCalibrationDataUnit bad(0, &sources, 0);
+        bad.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc.resize(2);
+        auto text = File("apt2bad.ini", std::string("[APT2]\n") + c.key + "=" + c.values + "\n");
+        EXPECT_FALSE(bad.ReadApt2PaControlInfoFromFile(text.get(), "APT2", 2)) << c.key;
+        EXPECT_EQ(bad.m_status.GetCode(), 2002) << c.key;
+        EXPECT_STREQ(bad.m_status.GetDetail(), c.detail);
+        const auto& stored = bad.m_txCalTable[kTxSetInitial].m_pa_level_handle_v9_dym_vcc;
+        EXPECT_EQ(stored[0].gainSlope[0], 0) << c.key;
+        EXPECT_EQ(stored[1].gainSlope[1], 0) << c.key;
+    }
 }
 
 constexpr const char* kSecondCoupler =
@@ -1042,11 +1071,12 @@ TEST_F(TxCalibrationDataFileTest, AnOperatorCouplerReadsATemperatureRowPerPaMode
     }
 }
 
-// A route LTE and NR share: with the cross-RAT share bit the Tx, TAS and second-coupler dumps
-// write the NR sections of the calibration index NR gives the route (5 for LTE CID 0), with
+// A route LTE and NR share: with the cross-RAT share bit the Tx and second-coupler dumps write
+// the NR sections of the calibration index NR gives the route (5 for LTE CID 0), with
 // "Calibration Idx" 5 and the LTE band number, and NR units of that index import them as the
 // same tables. A route without a shared index fails 4005 and a stop request 6002, both before
-// anything is written.
+// anything is written. The TAS dump takes no option: with the bit it writes its own carkit
+// section, the same texts as without, also for a route without a shared index.
 TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     sources.sharedCids[{0, 0}] = 5;
     constexpr uint32_t kShared = 0x101 | kDumpCrossRatShare;
@@ -1080,21 +1110,19 @@ TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     }
     ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
     auto reread = std::make_unique<TIniFile>(folder.File("shared.ini").c_str());
-    for (const char* section :
-         {"NR n1 CID5 BW3 TPC", "NR n1 CID5 BW3 TPC, carkit3", "NR n1 CID5 BW3 TPC 2nd coupler"}) {
+    for (const char* section : {"NR n1 CID5 BW3 TPC", "LTE BAND1 CID0 BW3 TPC, carkit3",
+                                "NR n1 CID5 BW3 TPC 2nd coupler"}) {
         EXPECT_TRUE(reread->SectionExists(section)) << section;
     }
-    for (const char* section : {kCal, "LTE BAND1 CID0 BW3 TPC, carkit3",
+    for (const char* section : {kCal, "NR n1 CID5 BW3 TPC, carkit3",
                                 "LTE BAND1 CID0 BW3 TPC 2nd coupler", "NR n1 CID0 BW3 TPC"}) {
         EXPECT_FALSE(reread->SectionExists(section)) << section;
     }
     EXPECT_EQ(reread->ReadInteger("NR n1 CID5 BW3 TPC", "Calibration Idx", -1), 5);
 
     CTxCalibrationDataUnit nrTx(0, &sources);
-    CTasTxCalibrationDataUnit nrTas(0, &sources, 1);
     CTxMultiCplCalibrationDataUnit nrCoupler(0, &sources);
-    for (CTxCalibrationDataUnit* unit :
-         std::vector<CTxCalibrationDataUnit*>{&nrTx, &nrTas, &nrCoupler}) {
+    for (CTxCalibrationDataUnit* unit : std::vector<CTxCalibrationDataUnit*>{&nrTx, &nrCoupler}) {
         shape(unit, 1, 5);
         ASSERT_EQ(unit->ReadInitialDataFromFile(reread.get(), 0x101, 0), 0)
             << unit->m_status.GetStatusText();
@@ -1102,17 +1130,16 @@ TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     EXPECT_EQ(nrTx.m_freqKhzList, tx.m_freqKhzList);
     ExpectSameTables(nrTx.m_txCalTable[kTxSetInitial], tx.m_txCalTable[kTxSetInitial]);
     ExpectSameTables(nrCoupler.m_txCalTable[kTxSetInitial], coupler.m_txCalTable[kTxSetInitial]);
-    const TxCalTableSet& tasRead = nrTas.m_txCalTable[kTxSetInitial];
-    const TxCalTableSet& tasSent = tas.m_txCalTable[kTxSetResult];
-    EXPECT_EQ(tasRead.m_couplerLoss, tasSent.m_couplerLoss);
-    for (size_t s = 0; s < tasSent.m_pa_level_handle.size(); ++s) {
-        EXPECT_EQ(tasRead.m_pa_level_handle[s].paGain, tasSent.m_pa_level_handle[s].paGain) << s;
-    }
-    for (size_t m = 0; m < 3; ++m) {
-        std::vector<int16_t> want = tasSent.m_pa_sub_compensate_value[m];
-        want.resize(16, 0);
-        EXPECT_EQ(tasRead.m_pa_sub_compensate_value[m], want) << m;
-    }
+    const auto shared = DumpedLayout(tas, "tas-shared.ini", kShared);
+    ASSERT_EQ(fhc_testing::SectionNames(shared),
+              std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC, carkit3"});
+    const auto own = DumpedLayout(tas, "tas-own.ini", 0x101);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(shared[0].keys, own[0].keys);
+    CTasTxCalibrationDataUnit unsharedTas = tas;
+    unsharedTas.m_calIdx = 1;
+    EXPECT_EQ(fhc_testing::SectionNames(DumpedLayout(unsharedTas, "tas-unshared.ini", kShared)),
+              std::vector<std::string>{"LTE BAND1 CID1 BW3 TPC, carkit3"});
 
     // No shared index for CID 1; a stop request: neither dump writes a key.
     auto untouched = File("untouched.ini", "");

@@ -53,7 +53,8 @@ MmrfRxType2BlockV8 RxType2BlockOf(const RxRoutePathLossRecord& record, size_t bl
 std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> PackRxPathLossRequests(
     uint32_t rat, const std::vector<RxPathLossNvramRoute>& routes, std::vector<size_t>* next) {
     std::vector<std::unique_ptr<MmrfTrxSettingV8Request>> requests;
-    // Type-1 routes, whole; the last flag goes with the last route sent.
+    // Type-1 routes, whole. The last flag goes with the last route sent: mends a skipped last
+    // twin, taken by a request that sends nothing, leaving the phone without any last flag.
     size_t lastType1 = routes.size();
     for (size_t i = 0; i < routes.size(); ++i) {
         lastType1 = routes[i].rxType == 1 && !routes[i].skipped ? i : lastType1;

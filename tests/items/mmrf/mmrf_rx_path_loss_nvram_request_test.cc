@@ -160,24 +160,47 @@ TEST(RxPathLossNvramRequestTest, EachRequestNamesTheEntryAfterItsLastAndASkipped
     EXPECT_EQ(requests[3]->opMode, 1);
 }
 
-// Ten type-1 routes of four blocks fill a request to 54,560 bytes: it ends at the last type-1
-// route and carries the last flag, though a type-2 route (not skipped) follows in the list.
+// Ten type-1 routes of four blocks fill a request to 54,560 bytes, so it ends at the last
+// type-1 route sent and carries the last flag, whatever follows in the list: a type-2 route,
+// or a skipped type-1 twin (the last type-1 entry, taken by a request that sends nothing), or
+// both. The phone sees the flag exactly once among the type-1 requests.
 TEST(RxPathLossNvramRequestTest, TheRequestEndingAtTheLastType1RouteCarriesTheFlag) {
-    std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
-    std::vector<RxPathLossNvramRoute> routes;
-    for (size_t r = 0; r < 10; ++r) {
-        records.push_back(Route(static_cast<uint16_t>(10 + r), 64));
-        routes.push_back({records.back().get(), 1});
+    const struct {
+        const char* name;
+        std::vector<RxPathLossNvramRoute> tail;  // record filled in below
+        size_t requests;
+        std::vector<size_t> next;
+    } cases[] = {
+        {"a type-2 route", {{nullptr, 2}}, 2, {10, 11}},
+        {"a skipped twin", {{nullptr, 1, true}}, 1, {10}},
+        {"a type-2 route, then a skipped twin", {{nullptr, 2}, {nullptr, 1, true}}, 2, {10, 11}},
+        {"a skipped twin, then a type-2 route", {{nullptr, 1, true}, {nullptr, 2}}, 2, {10, 12}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+        std::vector<RxPathLossNvramRoute> routes;
+        for (size_t r = 0; r < 10; ++r) {
+            records.push_back(Route(static_cast<uint16_t>(10 + r), 64));
+            routes.push_back({records.back().get(), 1});
+        }
+        for (RxPathLossNvramRoute entry : c.tail) {
+            records.push_back(Route(static_cast<uint16_t>(30 + routes.size()), 16));
+            entry.record = records.back().get();
+            routes.push_back(entry);
+        }
+        std::vector<size_t> next;
+        const auto requests = PackRxPathLossRequests(0, routes, &next);
+        ASSERT_EQ(requests.size(), c.requests) << c.name;
+        EXPECT_EQ(requests[0]->rxType1Count, 10u) << c.name;
+        EXPECT_EQ(requests[0]->opMode, 1) << c.name;
+        if (c.requests == 2) {
+            EXPECT_EQ(requests[1]->rxType1Count, 0u) << c.name;
+            EXPECT_EQ(requests[1]->rxType2Count, 1u) << c.name;
+            EXPECT_EQ(requests[1]->opMode, 1) << c.name;
+        }
+        // The type-2 request names the entry after its route.
+        EXPECT_EQ(next, c.next) << c.name;
     }
-    records.push_back(Route(30, 16));
-    routes.push_back({records.back().get(), 2});
-    const auto requests = PackRxPathLossRequests(0, routes);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0]->rxType1Count, 10u);
-    EXPECT_EQ(requests[0]->opMode, 1);
-    EXPECT_EQ(requests[1]->rxType1Count, 0u);
-    EXPECT_EQ(requests[1]->rxType2Count, 1u);
-    EXPECT_EQ(requests[1]->opMode, 1);
 }
 
 // Seventeen frequencies take two blocks, the second holding frequency 16 alone; a type-2 route
