@@ -426,6 +426,32 @@ TEST(WcdmaListTranslation, CountsRssiAndSegmentStatus) {
     }
 }
 
+// The instrument's 80-byte settings record S as the list takes it: CTFC S 2-5, DPCCH S 16,
+// DPDCH S 17, the two tester doubles S 48 and 56, the most frequencies S 64, and the 30 bytes of
+// sequence settings from S 18-47 with their gaps (5, 17, 21, 22-23, 26-27) left zero.
+TEST(WcdmaListSequence, TheSettingsRecordGivesEachFieldFromItsByte) {
+    unsigned char record[80];
+    for (size_t i = 0; i < sizeof record; ++i) {
+        record[i] = static_cast<unsigned char>(i + 1);  // byte i holds i + 1
+    }
+    const double first = 12.5;
+    const double second = -3.25;
+    std::memcpy(record + 48, &first, sizeof first);
+    std::memcpy(record + 56, &second, sizeof second);
+    const WcdmaListSpecificSettings s = ReadWcdmaListSpecificSettings(record);
+    EXPECT_EQ(std::vector<int>(s.ctfc, s.ctfc + 4), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(s.dpcchPower, 17);
+    EXPECT_EQ(s.dpdchPower, 18);
+    EXPECT_EQ(s.testerValue[0], 12.5);
+    EXPECT_EQ(s.testerValue[1], -3.25);
+    EXPECT_EQ(s.maxFrequencies, 65 | (66 << 8));
+    // Sequence byte b from S byte 18 + b (so it holds 19 + b), the gaps zero.
+    for (size_t b = 0; b < kWcdmaListSequenceBytes; ++b) {
+        const bool gap = b == 5 || b == 17 || (b >= 21 && b <= 23) || b == 26 || b == 27;
+        EXPECT_EQ(s.sequence[b], gap ? 0 : 19 + b) << "sequence byte " << b;
+    }
+}
+
 TEST(WcdmaListSequence, ZerosBecomeTheDefaultsAndTheReservedWordsClear) {
     uint8_t sequence[kWcdmaListSequenceBytes];
     std::memset(sequence, 0xAB, sizeof sequence);
