@@ -456,9 +456,8 @@ TEST_F(MmrfEtV9SectionTest, LutAndPrfFormKeysLieAtTheirOffsets) {
 // form of the calibration data: path delays [sub-band][PRF][CBW] from 0, Vin-VPA entries
 // [sub-band][LUT][entry] from 96, input maxima [sub-band][PRF] from 608.
 TEST_F(MmrfEtV9SectionTest, SegmentAndSecondFormKeysLieAtTheirOffsets) {
-    std::map<std::string, std::string> control = {{"Parameter", Numbers(8, 1)},
-                                                  {"cmeas_rf_max", "1,2,3"},
-                                                  {"cmeas_rf_min", "1,2,3"}};
+    std::map<std::string, std::string> control = {
+        {"Parameter", Numbers(8, 1)}, {"cmeas_rf_max", "1,2,3"}, {"cmeas_rf_min", "1,2,3"}};
     for (int lut = 0; lut < 3; ++lut) {
         for (int c = 0; c < 26; ++c) {
             control[et_v9_testing::Key("LUT%d_Groupdelay_case%02d", lut, c)] = Numbers(8, 0);
@@ -484,8 +483,8 @@ TEST_F(MmrfEtV9SectionTest, SegmentAndSecondFormKeysLieAtTheirOffsets) {
               (std::vector<uint8_t>{11, 12, 13, 14, 0, 0, 0}));
     const std::vector<uint8_t>& cal = lists_[10].at(0);
     EXPECT_EQ(static_cast<int8_t>(cal[(2 * 2 + 1) * 6 + 4]), -3);  // sub-band 2
-    EXPECT_EQ(cal[96 + (5 * 4 + 2) * 16 + 5], 200);                 // sub-band 5
-    EXPECT_EQ(At<int16_t>(cal, 608 + (6 * 2 + 1) * 2), -77);        // sub-band 6
+    EXPECT_EQ(cal[96 + (5 * 4 + 2) * 16 + 5], 200);                // sub-band 5
+    EXPECT_EQ(At<int16_t>(cal, 608 + (6 * 2 + 1) * 2), -77);       // sub-band 6
 }
 
 // The Prf control's Vrms offsets are signed tenths: a negative one is written to the phone as

@@ -423,8 +423,7 @@ TEST_F(EtLabPaBiasTest, ALutWithoutAGridKeepsTheStartsSupplies) {
     UseCfg(0, "",
            "LTE_VPA_Max_Count = 2,0\nLTE_VPA_Min_Count = 2,0\n"
            "LTE_VPA_Max_Initial = 3.0,30\nLTE_VPA_Min_Initial = 0.8,-2\n",
-           "",
-           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+           "", "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     EXPECT_EQ(Rows().size(), 2u * 2 * 2 * kTrials);
     const std::optional<etdpd::EtV7Held> held =

@@ -146,8 +146,8 @@ TEST(WcdmaNsftRecords, TheRssiRequestsAndConfirmsLieAtTheirOffsets) {
     unsigned char bytes[22];
     ASSERT_EQ(sizeof v5, sizeof bytes);
     std::memcpy(bytes, &v5, sizeof bytes);
-    const unsigned char want[22] = {1,    2,    3,    0, 4,    5,    0xFF, 3,    0, 0,    0x3B,
-                                    0x2A, 0x02, 0x01, 4, 0x03, 0x06, 0x05, 0x08, 7, 9,    10};
+    const unsigned char want[22] = {1,    2,    3,    0, 4,    5,    0xFF, 3,    0, 0, 0x3B,
+                                    0x2A, 0x02, 0x01, 4, 0x03, 0x06, 0x05, 0x08, 7, 9, 10};
     for (size_t i = 0; i < sizeof want; ++i) {
         EXPECT_EQ(bytes[i], want[i]) << "V5 byte " << i;
     }
