@@ -157,6 +157,7 @@ uint32_t RegisterWords(SectionReader& r, const ConfigRow& row, uint32_t (&out)[1
             ++end;
         const std::string word = text.substr(i, end - i);
         i = end;
+        // Mends a configured register write dropped without a word: the lists hold ten.
         if (count == kMaxRegisterTokens)
             r.Refuse(row, text, "more than ten register words");
         std::string digits = word;

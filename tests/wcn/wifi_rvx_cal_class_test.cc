@@ -233,6 +233,10 @@ TEST_F(WifiRvxCalOnBench, InvalidCasesAreRefusedWithTheirRule) {
          tx + "Register Write Enable = 1\r\nRegister Write Offset = 4A0,4A4\r\n"
               "Register Write Value = 1,2,3\r\n",
          section + "Register Write Value, value:1,2,3", nullptr},
+        {"an eleventh register write", kPowerCalFlow,
+         tx + "Register Write Enable = 1\r\nRegister Write Offset = 1,2,3,4,5,6,7,8,9,A,B\r\n"
+              "Register Write Value = 1,2,3,4,5,6,7,8,9,A,B\r\n",
+         section + "Register Write Offset, value:1,2,3,4,5,6,7,8,9,A,B", nullptr},
         {"a register word longer than its buffer", kPowerCalFlow,
          tx + "Register Write Enable = 1\r\nRegister Write Offset = 4A0\r\n"
               "Register Write Value = 000000000001\r\n",

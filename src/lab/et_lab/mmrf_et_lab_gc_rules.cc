@@ -170,10 +170,14 @@ std::optional<GcChoice> ChooseTestCaseGc(int mode, double aclrSpec,
 }
 
 double RecordOptimumGc(const std::vector<GcChoice>& testCases) {
+    // Only test cases that found a GC take part: the -1 of one that found none is no GC, and
+    // taking it would put -1 dB over every chosen optimum above it.
+    bool any = false;
     double best = -1.0;
-    for (size_t k = 0; k < testCases.size(); ++k) {
-        if (k == 0 || testCases[k].gc < best) {
-            best = testCases[k].gc;
+    for (const GcChoice& c : testCases) {
+        if (c.found && (!any || c.gc < best)) {
+            best = c.gc;
+            any = true;
         }
     }
     return best;

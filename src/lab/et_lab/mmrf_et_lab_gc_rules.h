@@ -63,8 +63,7 @@ struct GcChoice {
 // nullopt for a mode outside 0..4.
 std::optional<GcChoice> ChooseTestCaseGc(int mode, double aclrSpec,
                                          const std::vector<GcTrial>& trials);
-// The record's optimum: the smallest optimum of its test cases, the -1 of one that found none
-// included (so such a test case leaves -1 unless a chosen GC lies below it); -1 for none.
+// The record's optimum: the smallest optimum of the test cases that found one; -1 when none did.
 double RecordOptimumGc(const std::vector<GcChoice>& testCases);
 
 }  // namespace et_lab_gc

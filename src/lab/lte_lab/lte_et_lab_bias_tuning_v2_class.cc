@@ -394,8 +394,8 @@ void CLteEtLabBiasTuningClass::SetEtPaParameter(const EtPaParameterRecord& recor
     if (result != 0) {
         LogError(id, "QUOR_MMRf_SetEtPaParameter_r (%d) %s", static_cast<int>(result),
                  TargetErrorText(result));
-        // A failed phone command, as every other one of the item: the run's status names it.
-        Fail(4001, "");
+        // No error record: the item ends at once, without a retry, with the unexpected status.
+        throw -1;
     }
 }
 

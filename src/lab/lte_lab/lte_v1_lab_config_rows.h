@@ -23,6 +23,12 @@ inline constexpr char kDpdSection[] = "LTE DPD ACLR Sweep Settings";
 inline constexpr char kEtSection[] = "LTE ET ACLR Sweep Settings";
 inline constexpr char kGcSection[] = "LTE GC Value Settings";
 
+// A step power travels as a float, then x 256 cut toward zero into a signed word: the ends
+// are the outermost doubles whose float still gives -32768 and 32767; past them the refusal
+// mends a power that would reach the phone wrapped.
+inline constexpr double kStepPowerLowest = -0x1.0001fefffffffp+7;
+inline constexpr double kStepPowerHighest = 0x1.fffffefffffffp+6;
+
 // clang-format off
 
 // ---- LTE NSFT Common Settings ----
@@ -123,7 +129,7 @@ inline constexpr ConfigRow kDpdTxSteps{
     kDpdSection, "LTE_DPD_TX_Step", K::kInteger, "", 1, 8, "3",
     "the phone's Tx steps per point (the last one is read)"};
 inline constexpr ConfigRow kDpdTxPower{
-    kDpdSection, "LTE_DPD_Tx_Power", K::kReal, "dBm", -127.0, 127.0, "23.0",
+    kDpdSection, "LTE_DPD_Tx_Power", K::kReal, "dBm", kStepPowerLowest, kStepPowerHighest, "23.0",
     "the power of every Tx step (1/256 dB in 16 bits)"};
 inline constexpr ConfigRow kDpdAclrCriterion{
     kDpdSection, "LTE_DPD_ACLR_Criterion", K::kReal, "dBc", -kAnyFinite, kAnyFinite, "-33.0",
@@ -171,7 +177,7 @@ inline constexpr ConfigRow kEtNotSupportedBands{
     kEtSection, "LTE_ET_Band_NOT_SUPPORT", K::kIntegerList, "", 0, 255, "0, 0, 0, 0, 0",
     "the band numbers excluded from the sweep (a byte each)"};
 inline constexpr ConfigRow kEtTxPower{
-    kEtSection, "LTE_ET_Tx_Power", K::kReal, "dBm", -127.0, 127.0, "23.0",
+    kEtSection, "LTE_ET_Tx_Power", K::kReal, "dBm", kStepPowerLowest, kStepPowerHighest, "23.0",
     "the power of every Tx step (1/256 dB in 16 bits)"};
 inline constexpr ConfigRow kEtMaxPowerReduction{
     kEtSection, "LTE_ET_Max_Power_Reduction", K::kNonZeroFlag, "", 0, 0, "1",

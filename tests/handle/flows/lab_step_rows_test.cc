@@ -155,5 +155,35 @@ TEST_F(LabStepRowChoice, TheGainDispersionCharacterisationNeedsBothFlags) {
     EXPECT_EQ(Applying(kEtSmartStep, search), Names{"CMmrfEtLabTuningV7/16"});
 }
 
+// An ET search flag of a RAT runs the one ET item its capability word names: LTE parameter 5
+// the V8 item, 7 the V9r2 item, and none for 6 or for a word without its capable bit; NR the
+// same with parameters 2 and 4. The lab tuning V7 takes precedence when its special bits hold.
+TEST_F(LabStepRowChoice, TheEtSearchItemFollowsTheEtModuleParameter) {
+    const struct {
+        E_LAB_FLAG flag;
+        uint32_t word;
+        Names items;
+    } cases[] = {
+        {LAB_FLAG_LTE_ET_INITIAL_GROUP_DELAY_SEARCH, CapableWord(5), {"CMmrfEtSmartCharV8/16"}},
+        {LAB_FLAG_LTE_ET_FACTORY_GC_SEARCH, CapableWord(7), {"CMmrfEtSmartCharV9r2/16"}},
+        {LAB_FLAG_LTE_ET_VPA_LUT_TEMPERATURE_LT, CapableWord(6), {}},
+        {LAB_FLAG_LTE_ET_TUNING_GC_SEARCH, 7u << 2, {}},
+        {LAB_FLAG_NR_ET_TUNING_GC_SEARCH, CapableWord(2), {"CMmrfEtSmartCharV8/32"}},
+        {LAB_FLAG_NR_FACTORY_GC_SEARCH, CapableWord(4), {"CMmrfEtSmartCharV9r2/32"}},
+        {LAB_FLAG_NR_ET_VPA_LUT_TEMPERATURE_HT, CapableWord(3), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << " word " << c.word);
+        LabChoiceFacts facts = Facts({c.flag});
+        facts.etModuleWord = c.word;
+        facts.nrEtWord = c.word;
+        EXPECT_EQ(Applying(kEtSmartStep, facts), c.items);
+    }
+    LabChoiceFacts v7 = Facts({LAB_FLAG_NR_ET_PRE_GC_SEARCH});
+    v7.nrEtSpecialWord = 0x21;
+    v7.nrEtWord = CapableWord(1);
+    EXPECT_EQ(Applying(kEtSmartStep, v7), Names{"CMmrfEtLabTuningV7/32"});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

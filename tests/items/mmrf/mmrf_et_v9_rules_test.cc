@@ -453,6 +453,42 @@ TEST_F(MmrfEtV9SectionTest, LutAndPrfFormKeysLieAtTheirOffsets) {
     EXPECT_EQ(At<uint32_t>(lists_[11].at(0), 0), 77u);
 }
 
+// The segment's band and CID in the control record (u16 at 8 and 10); the second form of the
+// factory information with four mean targets at 37 to 40 and nothing after them; the second
+// form of the calibration data: path delays [sub-band][PRF][CBW] from 0, Vin-VPA entries
+// [sub-band][LUT][entry] from 96, input maxima [sub-band][PRF] from 608.
+TEST_F(MmrfEtV9SectionTest, SegmentAndSecondFormKeysLieAtTheirOffsets) {
+    std::map<std::string, std::string> control = {
+        {"Parameter", Numbers(8, 1)}, {"cmeas_rf_max", "1,2,3"}, {"cmeas_rf_min", "1,2,3"}};
+    for (int lut = 0; lut < 3; ++lut) {
+        for (int c = 0; c < 26; ++c) {
+            control[et_v9_testing::Key("LUT%d_Groupdelay_case%02d", lut, c)] = Numbers(8, 0);
+        }
+        control[et_v9_testing::Key("LUT%d_GainComp_dB", lut)] = "0,0,0,0,0,0,0,0";
+    }
+    lists_ = EtV9BlockLists();
+    const EtV9BwInfo segment{7, 3, 1, 20000, 0, false};
+    ASSERT_TRUE(ReadEtV9Section(&Ini(control), status_, kSection, 0x5, segment, false, &lists_,
+                                &fault_, &log_))
+        << fault_.detail;
+    EXPECT_EQ(At<uint16_t>(lists_[2].at(0), 8), 7);
+    EXPECT_EQ(At<uint16_t>(lists_[2].at(0), 10), 3);
+
+    std::map<std::string, std::string> second = {
+        {"esc_vpa_mean_target", "1.1V,1.2V,1.3V,1.4V,1.5V,1.6V"},
+        {"Prf1_Cbw4_PathDelay", "0,0,-3,0,0,0,0,0"},
+        {"VpaLUT2_VinVpaLut_entry05", "0,0,0,0,0,200,0,0"},
+        {"Prf1_Pinmax", "0,0,0,0,0,0,-77,0"}};
+    ASSERT_TRUE(Read(second, 0x441, 1)) << fault_.detail;
+    const std::vector<uint8_t>& fac = lists_[6].at(0);
+    EXPECT_EQ(std::vector<uint8_t>(fac.begin() + 37, fac.end()),
+              (std::vector<uint8_t>{11, 12, 13, 14, 0, 0, 0}));
+    const std::vector<uint8_t>& cal = lists_[10].at(0);
+    EXPECT_EQ(static_cast<int8_t>(cal[(2 * 2 + 1) * 6 + 4]), -3);  // sub-band 2
+    EXPECT_EQ(cal[96 + (5 * 4 + 2) * 16 + 5], 200);                // sub-band 5
+    EXPECT_EQ(At<int16_t>(cal, 608 + (6 * 2 + 1) * 2), -77);       // sub-band 6
+}
+
 // The Prf control's Vrms offsets are signed tenths: a negative one is written to the phone as
 // its two's complement and must come back to the INI as the same negative text.
 TEST_F(MmrfEtV9SectionTest, NegativeVrmsOffsetsComeBackNegative) {

@@ -240,13 +240,22 @@ TEST(EtLabGcRules, TiesKeepTheEarlierTrialAndNothingFoundIsMinusOne) {
     const GcChoice nothing = *ChooseTestCaseGc(0, -30.0, none);
     EXPECT_FALSE(nothing.found);
     EXPECT_DOUBLE_EQ(nothing.gc, -1.0);
-    // The record's optimum is the smallest optimum of its test cases: a test case that found
-    // nothing holds -1, which wins over every chosen GC above -1 dB.
-    EXPECT_DOUBLE_EQ(RecordOptimumGc({found, nothing, GcChoice{true, 0.5, 0, 0, 0}}), -1.5);
-    EXPECT_DOUBLE_EQ(RecordOptimumGc({GcChoice{true, 0.5, 0, 0, 0}, nothing}), -1.0);
-    EXPECT_DOUBLE_EQ(RecordOptimumGc({GcChoice{true, 0.5, 0, 0, 0}, GcChoice{true, 0.25, 0, 0, 0}}),
-                     0.25);
-    EXPECT_DOUBLE_EQ(RecordOptimumGc({nothing}), -1.0);
+    // The record's optimum is the smallest optimum of the test cases that found one: a test
+    // case that found nothing takes no part, and a chosen -1 dB is a GC like any other.
+    const GcChoice half{true, 0.5, 0, 0, 0};
+    const GcChoice minusOne{true, -1.0, 0, 0, 0};
+    const struct {
+        std::vector<GcChoice> cases;
+        double optimum;
+    } records[] = {
+        {{found, nothing, half}, -1.5}, {{half, nothing}, 0.5},
+        {{nothing, half}, 0.5},         {{half, GcChoice{true, 0.25, 0, 0, 0}}, 0.25},
+        {{half, minusOne}, -1.0},       {{nothing}, -1.0},
+        {{nothing, nothing}, -1.0},
+    };
+    for (const auto& r : records) {
+        EXPECT_DOUBLE_EQ(RecordOptimumGc(r.cases), r.optimum) << r.cases.size();
+    }
 }
 
 }  // namespace

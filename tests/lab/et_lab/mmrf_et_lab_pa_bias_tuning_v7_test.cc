@@ -418,10 +418,12 @@ TEST_F(EtLabPaBiasTest, AStepNoGridValueReachesIsTaken) {
 }
 
 // A LUT without a grid leaves the start's own supplies (the ET section's 4.5 V and 1.1 V of
-// LUT 1) as they are, while LUT 0 steps its grid.
+// LUT 1) as they are, while LUT 0 steps its grid; its initial values, never sent, may be any.
 TEST_F(EtLabPaBiasTest, ALutWithoutAGridKeepsTheStartsSupplies) {
-    UseCfg(0, "", "LTE_VPA_Max_Count = 2,0\nLTE_VPA_Min_Count = 2,0\n", "",
-           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    UseCfg(0, "",
+           "LTE_VPA_Max_Count = 2,0\nLTE_VPA_Min_Count = 2,0\n"
+           "LTE_VPA_Max_Initial = 3.0,30\nLTE_VPA_Min_Initial = 0.8,-2\n",
+           "", "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     EXPECT_EQ(Rows().size(), 2u * 2 * 2 * kTrials);
     const std::optional<etdpd::EtV7Held> held =

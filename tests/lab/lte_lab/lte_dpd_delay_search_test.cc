@@ -367,6 +367,22 @@ TEST_F(LteDelayV3Test, ARouteInBothCaTablesTakesItsCcaFilterPathAtAnyNumber) {
     }
 }
 
+// Without any route the settings and the results each run their one pass on a count of 0:
+// no settings and no result request, the count line from each, the start all the same, and a
+// check of nothing passes.
+TEST_F(LteDelayV3Test, WithoutARouteOnlyTheStartIsSent) {
+    std::memset(Area() + 128, 0, 7 * 516);
+    std::memset(Area() + 41728, 0, 7 * 132);
+    std::memset(Area() + 38428, 0, 7 * 132);
+    UseCfg("[LTE DPD Delay Search]\nLTE_DPD_Delay_Band = 1\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPathDelaySearchSettingV3_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPathDelaySearchV3_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetDpdPathDelaySearchResultV3_r"), 0u);
+    EXPECT_EQ(LinesWith("Error: route_num (0) < 0").size(), 2u);
+    EXPECT_TRUE(Held().empty());
+}
+
 TEST_F(LteDelayV3Test, AFailedChunkStopsTheStepAfterTheEarlierChunks) {
     quorsim::failures::Inject({"QUOR_MMRf_SetDpdPathDelaySearchSettingV3_r", 2, 1, Id(), 9, "no"});
     EXPECT_EQ(Run(), 1u);

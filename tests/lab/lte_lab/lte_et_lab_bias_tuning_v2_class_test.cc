@@ -439,5 +439,33 @@ TEST_F(EtLabBiasTuningV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
                               {"VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"});
 }
 
+// A refused PA parameter (the bias, the supply of a point or its restore) ends the item at once
+// as an unexpected exception: no error record of its own, no retry, status 30.
+TEST_F(EtLabBiasTuningV2Test, ARefusedPaParameterEndsTheItemAsAnUnexpectedException) {
+    UseCfg(Cfg());
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const size_t sent = Sent("QUOR_MMRf_SetEtPaParameter_r");
+    ASSERT_GE(sent, 3u);
+    for (const unsigned int nth : {1u, 2u, static_cast<unsigned int>(sent)}) {
+        SCOPED_TRACE(nth);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{{"ShareLibrary Settings", "Calibration Retry Count"}, "2"}}));
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_MMRf_SetEtPaParameter_r";
+        spec.nthCall = nth;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 999) << "no error record of its own: " << detail_;
+        EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
+        EXPECT_EQ(dpd_delay_testing::LinesWith("Not handled exceptions!").size(), 1u);
+        EXPECT_EQ(Sent("QUOR_MMRf_SetEtPaParameter_r"), nth) << "nothing sent after it";
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -213,7 +213,8 @@ void CWcdmaNsftClass::ParseTestCaseConfig() {
         if ((!inputOwn || !outputOwn) && instrument.empty()) {
             const char* name =
                 Calls().VANTIX_Common_GetInstrumentTypeName(static_cast<int>(m_handleId), type);
-            // The name carries its failure in it: without one no key can be named.
+            // Mends a failed lookup (no name, or the empty one a failure answers) read as the
+            // default loss of a key that names no instrument.
             if (name == nullptr || name[0] == '\0') {
                 InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -49,34 +50,84 @@ TEST(TdscdmaListPlans, ThePhonesRequestHasTheFixedFieldsAndThePlansChannels) {
     EXPECT_EQ(At<uint16_t>(&single, 16), 10063u);
     EXPECT_EQ(At<uint16_t>(&single, 18), 0u) << "no second frequency";
     EXPECT_EQ(At<uint16_t>(&single, 38), 10063u);
-    // A sample of the fixed fields, by byte.
-    EXPECT_EQ(At<uint8_t>(&single, 2), 8u);
-    EXPECT_EQ(At<uint8_t>(&single, 3), 16u);
-    EXPECT_EQ(At<uint16_t>(&single, 10), 4090u);
-    EXPECT_EQ(At<uint32_t>(&single, 28), 20u);
-    EXPECT_EQ(At<uint32_t>(&single, 52), 15u);
-    EXPECT_EQ(At<uint8_t>(&single, 92), 2u);
-    EXPECT_EQ(At<int32_t>(&single, 100), -20);
-    EXPECT_EQ(At<uint32_t>(&single, 104), 41u);
-    EXPECT_EQ(At<uint8_t>(&single, 108), 30u);
-    EXPECT_EQ(At<uint32_t>(&single, 112), 1u);
-    EXPECT_EQ(At<uint8_t>(&single, 23), 0u) << "bytes not listed are zero";
+    // Every fixed field by byte (size 1, 2 or 4), and every other byte zero.
+    const struct {
+        size_t at, size;
+        int64_t value;
+    } fixed[] = {{0, 2, 0},    {2, 1, 8},   {3, 1, 16}, {4, 4, 1},   {8, 1, 0},     {10, 2, 4090},
+                 {20, 1, 1},   {21, 1, 1},  {22, 1, 1}, {24, 4, 1},  {28, 4, 20},   {32, 4, 1},
+                 {36, 1, 1},   {40, 4, 8},  {44, 4, 1}, {48, 4, 16}, {52, 4, 15},   {56, 4, 2},
+                 {60, 4, 1},   {64, 4, 24}, {68, 4, 4}, {72, 4, 1},  {76, 4, 1},    {80, 4, 1},
+                 {84, 4, 1},   {88, 4, 3},  {92, 1, 2}, {96, 4, 1},  {100, 4, -20}, {104, 4, 41},
+                 {108, 1, 30}, {112, 4, 1}};
+    ASSERT_EQ(sizeof single, 116u);
+    std::vector<bool> listed(sizeof single, false);
+    for (const size_t at : {12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 38u, 39u}) {
+        listed[at] = true;  // the count and the UARFCNs, checked above
+    }
+    for (const auto& f : fixed) {
+        int64_t value = 0;
+        if (f.size == 1) {
+            value = At<uint8_t>(&single, f.at);
+        } else if (f.size == 2) {
+            value = At<uint16_t>(&single, f.at);
+        } else {
+            value = At<int32_t>(&single, f.at);
+        }
+        EXPECT_EQ(value, f.value) << "byte " << f.at;
+        for (size_t b = 0; b < f.size; ++b) {
+            listed[f.at + b] = true;
+        }
+    }
+    for (size_t at = 0; at < sizeof single; ++at) {
+        if (!listed[at]) {
+            EXPECT_EQ(At<uint8_t>(&single, at), 0u) << "byte " << at << " is not listed";
+        }
+    }
 }
 
 TEST(TdscdmaListPlans, TheTestersInstructionCarriesEachFrequencysLevels) {
     const TdscdmaNsftConfig config = FiveCases();
     const TdscdmaListTesterPlan plan = TdscdmaListTesterInstruction(config, {3, 6});
-    EXPECT_EQ(plan.frequencyCount, 2u);
-    EXPECT_EQ(plan.uarfcn[0], 10058u);
-    EXPECT_EQ(plan.uarfcn[1], 10061u);
-    EXPECT_DOUBLE_EQ(plan.cableLossDb, 3.0) << "the second case's loss";
-    EXPECT_DOUBLE_EQ(plan.berLevelDbm[0], -103.0);
-    EXPECT_DOUBLE_EQ(plan.berLevelDbm[1], -106.0);
-    EXPECT_DOUBLE_EQ(plan.rscpLevelDbm[0][2], -83.0);
-    EXPECT_DOUBLE_EQ(plan.rscpLevelDbm[1][0], -66.0);
+    ASSERT_EQ(sizeof plan, 80u);
+    EXPECT_EQ(At<uint16_t>(&plan, 0), 2u);
+    EXPECT_EQ(At<uint16_t>(&plan, 2), 10058u);
+    EXPECT_EQ(At<uint16_t>(&plan, 4), 10061u);
+    EXPECT_EQ(At<uint16_t>(&plan, 6), 0u);
+    EXPECT_DOUBLE_EQ(At<double>(&plan, 8), 3.0) << "the second case's loss";
+    EXPECT_DOUBLE_EQ(At<double>(&plan, 16), -103.0);
+    EXPECT_DOUBLE_EQ(At<double>(&plan, 24), -106.0);
+    // RSCP levels of frequency 0 (case 4) at 32, 40, 48, of frequency 1 (case 7) at 56, 64, 72.
+    const double rscp[6] = {-63.0, -73.0, -83.0, -66.0, -76.0, -86.0};
+    for (size_t j = 0; j < 6; ++j) {
+        EXPECT_DOUBLE_EQ(At<double>(&plan, 32 + 8 * j), rscp[j]) << j;
+    }
     const TdscdmaListTesterPlan single = TdscdmaListTesterInstruction(config, {8});
-    EXPECT_EQ(single.frequencyCount, 1u);
-    EXPECT_EQ(single.uarfcn[1], 0u);
+    EXPECT_EQ(At<uint16_t>(&single, 0), 1u);
+    EXPECT_EQ(At<uint16_t>(&single, 4), 0u) << "no second frequency";
+}
+
+// The phone's confirm: bit counts at 0 + 4s, error counts at 8 + 4s, RSCP of frequency s and
+// level j as an i16 at 16 + 6s + 2j.
+TEST(TdscdmaListPlans, ThePhonesConfirmLiesAtItsOffsets) {
+    unsigned char bytes[28] = {};
+    const auto put16 = [&](size_t at, int16_t v) { std::memcpy(bytes + at, &v, sizeof v); };
+    const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(bytes + at, &v, sizeof v); };
+    put32(0, 20000);
+    put32(4, 30000);
+    put32(8, 1000);
+    put32(12, 600);
+    const int16_t levels[6] = {-61, -71, -81, -62, -72, -82};
+    for (size_t i = 0; i < 6; ++i) {
+        put16(16 + 2 * i, levels[i]);
+    }
+    TdscdmaListConfirm confirm{};
+    ASSERT_EQ(sizeof confirm, sizeof bytes);
+    std::memcpy(&confirm, bytes, sizeof bytes);
+    EXPECT_DOUBLE_EQ(TdscdmaListPhoneBerPct(confirm, 0), 5.0);
+    EXPECT_DOUBLE_EQ(TdscdmaListPhoneBerPct(confirm, 1), 2.0);
+    EXPECT_EQ(confirm.rscpDbm[1][2], -82);
+    EXPECT_EQ(confirm.rscpDbm[0][1], -71);
 }
 
 // The phone's BER is a percentage of its own counts; a frequency it counted no bits on fails.

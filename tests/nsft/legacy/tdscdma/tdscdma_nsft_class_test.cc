@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "nsft/legacy/tdscdma/tdscdma_ft_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_test_support.h"
@@ -39,6 +40,41 @@ class TdscdmaNsftOnTheBench : public TdscdmaNsftTest, public testing::WithParamI
 
 uint32_t RunNsft(QUORCalibrationLibrary_HANDLE* handle, int id) {
     return std::make_unique<CTdscdmaNsftClass>(handle, id)->Run();
+}
+
+// The phone's start request field by field (0, 2, 4, 8, 12, 16, 20, 21, 22, 24, 25, 26, 27):
+// the constants, byte 20 set while the phone counts the BER, byte 25 set only in BER mode 3
+// (the owner's BER flag without the tester's BER) when the tester's loop-back byte is 0, and
+// byte 27 the tester's start option, 0 on this bench.
+TEST_F(TdscdmaNsftTest, TheStartRequestCarriesItsFieldsInOrder) {
+    const struct {
+        const char* common;
+        int berFlag;
+        const char* fields;
+    } cases[] = {
+        {"", 1, "0,4,3,1,65536,1,0,0,0,1,24,0"},
+        {"BER from tester = Y\r\n", 1, "0,4,3,1,65536,0,0,0,0,0,24,0"},
+        {"", 0, "0,4,3,1,65536,1,0,0,0,0,24,0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.common << " flag " << c.berFlag);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_NSFT_BER, c.berFlag);
+        UseCfg(ThreeCaseCfg(c.common + kPowers));
+        quorsim::journal::Clear();
+        RunNsft(handle_, Id());
+        std::vector<std::string> starts;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "ZEB_NSFT_Start_r") {
+                starts.push_back(entry.fields);
+            }
+        }
+        const std::string tail = std::string(" fields=") + c.fields;
+        EXPECT_EQ(starts, (std::vector<std::string>{"timeout=5000 uarfcn=10087" + tail,
+                                                    "timeout=5000 uarfcn=10087" + tail,
+                                                    "timeout=5000 uarfcn=12000" + tail}));
+    }
 }
 
 // Every figure is the truth's: the receiver reads 0.5 dB high, so each RSCP level the tester

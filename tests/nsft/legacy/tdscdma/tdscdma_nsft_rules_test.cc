@@ -87,5 +87,38 @@ TEST(TdscdmaNsftRecords, TheBerSettingLaysOutLevelFlagAndCount) {
     }
 }
 
+// The presetting record: 0 at 0, the BER mode as a u32 at 4, the band configuration as a u16 at
+// 8. The tester's test case: the UARFCN as a u16 at 0, the cable loss as a double at 8, the
+// downlink -63.0 dBm as a double at 16.
+TEST(TdscdmaNsftRecords, ThePresettingAndTheTesterCaseLieAtTheirOffsets) {
+    for (const uint8_t mode : {1, 3}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const TdscdmaNsftPreSetting preset = TdscdmaPreSetting(mode, 0x0111);
+        unsigned char bytes[sizeof preset];
+        std::memcpy(bytes, &preset, sizeof bytes);
+        ASSERT_GE(sizeof bytes, 10u);
+        EXPECT_EQ(bytes[0], 0);
+        const unsigned char word[4] = {mode, 0, 0, 0};
+        EXPECT_EQ(std::memcmp(bytes + 4, word, 4), 0);
+        EXPECT_EQ(bytes[8], 0x11);
+        EXPECT_EQ(bytes[9], 0x01);
+    }
+    TdscdmaNsftConfig config{};
+    config.channel[2] = 10087;  // 0x2767
+    config.cableLoss[2] = 6.5;
+    const TdscdmaNsftTestCase testCase = TdscdmaTesterCase(config, 2);
+    unsigned char bytes[sizeof testCase];
+    std::memcpy(bytes, &testCase, sizeof bytes);
+    ASSERT_EQ(sizeof bytes, 24u);
+    EXPECT_EQ(bytes[0], 0x67);
+    EXPECT_EQ(bytes[1], 0x27);
+    double loss = 0.0;
+    double downlink = 0.0;
+    std::memcpy(&loss, bytes + 8, sizeof loss);
+    std::memcpy(&downlink, bytes + 16, sizeof downlink);
+    EXPECT_EQ(loss, 6.5);
+    EXPECT_EQ(downlink, -63.0);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -426,6 +426,85 @@ TEST(WcdmaListTranslation, CountsRssiAndSegmentStatus) {
     }
 }
 
+// The instrument's 80-byte settings record S as the list takes it: CTFC S 2-5, DPCCH S 16,
+// DPDCH S 17, the two tester doubles S 48 and 56, the most frequencies S 64, and the 30 bytes of
+// sequence settings from S 18-47 with their gaps (5, 17, 21, 22-23, 26-27) left zero.
+TEST(WcdmaListSequence, TheSettingsRecordGivesEachFieldFromItsByte) {
+    unsigned char record[80];
+    for (size_t i = 0; i < sizeof record; ++i) {
+        record[i] = static_cast<unsigned char>(i + 1);  // byte i holds i + 1
+    }
+    const double first = 12.5;
+    const double second = -3.25;
+    std::memcpy(record + 48, &first, sizeof first);
+    std::memcpy(record + 56, &second, sizeof second);
+    const WcdmaListSpecificSettings s = ReadWcdmaListSpecificSettings(record);
+    EXPECT_EQ(std::vector<int>(s.ctfc, s.ctfc + 4), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(s.dpcchPower, 17);
+    EXPECT_EQ(s.dpdchPower, 18);
+    EXPECT_EQ(s.testerValue[0], 12.5);
+    EXPECT_EQ(s.testerValue[1], -3.25);
+    EXPECT_EQ(s.maxFrequencies, 65 | (66 << 8));
+    // Sequence byte b from S byte 18 + b (so it holds 19 + b), the gaps zero.
+    for (size_t b = 0; b < kWcdmaListSequenceBytes; ++b) {
+        const bool gap = b == 5 || b == 17 || (b >= 21 && b <= 23) || b == 26 || b == 27;
+        EXPECT_EQ(s.sequence[b], gap ? 0 : 19 + b) << "sequence byte " << b;
+    }
+}
+
+// The phone's list request (360 bytes) at the offsets it is read at: 0 AFC valid, 2 AFC DAC,
+// 4 loop-back, 5 frame shift, 6 RMC, 7-10 CTFC, 11 bit pattern, 12 the 50 downlink UARFCNs,
+// 112 PSC, 114 OVSF, 116 the 50 uplink UARFCNs, 216 TFCI, 220 SC code, 224 IQ valid, 225-226
+// powers, 227 count, 228 the 50 test masks, 328 the 30 sequence bytes, 358-359 zero.
+TEST(WcdmaListRecords, TheDutRequestLiesAtItsOffsets) {
+    WcdmaListDutRequest r{};
+    ASSERT_EQ(sizeof r, 360u);
+    r.afcDacValid = 1;
+    r.afcDac = 4464;
+    r.loopbackType = 2;
+    r.frameShift = 3;
+    r.rmcType = 4;
+    r.ctfc[0] = 5;
+    r.ctfc[3] = 6;
+    r.bitPattern = 7;
+    r.downlinkUarfcn[0] = 10700;
+    r.downlinkUarfcn[49] = 10838;
+    r.downlinkPsc = 9;
+    r.downlinkOvsf = 11;
+    r.uplinkUarfcn[0] = 9750;
+    r.uplinkUarfcn[49] = 9888;
+    r.uplinkTfci = 0x1234;
+    r.uplinkScramblingCode = 0x01020304;
+    r.iqPowerValid = 1;
+    r.dpcchPower = 12;
+    r.dpdchPower = 13;
+    r.frequencyCount = 2;
+    r.testMask[0] = 70;
+    r.testMask[49] = 71;
+    r.sequence[0] = 14;
+    r.sequence[29] = 15;
+    unsigned char b[360];
+    std::memcpy(b, &r, sizeof b);
+    const auto u16 = [&](size_t at) { return b[at] | (b[at + 1] << 8); };
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u16(2), 4464);
+    EXPECT_EQ(std::vector<int>(b + 4, b + 12), (std::vector<int>{2, 3, 4, 5, 0, 0, 6, 7}));
+    EXPECT_EQ(u16(12), 10700);
+    EXPECT_EQ(u16(12 + 98), 10838);
+    EXPECT_EQ(u16(112), 9);
+    EXPECT_EQ(u16(114), 11);
+    EXPECT_EQ(u16(116), 9750);
+    EXPECT_EQ(u16(116 + 98), 9888);
+    EXPECT_EQ(u16(216), 0x1234);
+    EXPECT_EQ(std::vector<int>(b + 218, b + 228),
+              (std::vector<int>{0, 0, 4, 3, 2, 1, 1, 12, 13, 2}));
+    EXPECT_EQ(u16(228), 70);
+    EXPECT_EQ(u16(228 + 98), 71);
+    EXPECT_EQ(b[328], 14);
+    EXPECT_EQ(b[357], 15);
+    EXPECT_EQ(u16(358), 0);
+}
+
 TEST(WcdmaListSequence, ZerosBecomeTheDefaultsAndTheReservedWordsClear) {
     uint8_t sequence[kWcdmaListSequenceBytes];
     std::memset(sequence, 0xAB, sizeof sequence);

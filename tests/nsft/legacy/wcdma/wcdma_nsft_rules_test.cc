@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "nsft/legacy/wcdma/wcdma_nsft_rules.h"
+#include "platform/quor_core_wcdma_rx_v3_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -118,6 +120,67 @@ TEST(WcdmaNsftRules, TextFlagsSelectWhenTheyHoldAY) {
     EXPECT_FALSE(WcdmaNsftTextFlag("N"));
     EXPECT_FALSE(WcdmaNsftTextFlag("y"));
     EXPECT_FALSE(WcdmaNsftTextFlag(""));
+}
+
+// The RSSI requests and confirms the test exchanges with the phone, byte by byte: V3 and V5
+// (HW AGC 0, bypasses 1-2, E-LNA modes 4-5, 0xFF at 6, 3 at 7, UARFCN 10, gains 12 to 19, the
+// V5 gain tables 20-21), V7 (HW AGC 0, 0xFF at 2, antenna 3, UARFCN 6, gains 8 to 15); the
+// readings at 8 and 10 (V7 6 and 8).
+TEST(WcdmaNsftRecords, TheRssiRequestsAndConfirmsLieAtTheirOffsets) {
+    WcdmaRssiRequestV5 v5{};
+    WcdmaRssiRequestV3& r = v5.v3;
+    r.reserved0 = 1;
+    r.rxmElnaBypass = 2;
+    r.rxdElnaBypass = 3;
+    r.rxmElnaMode = 4;
+    r.rxdElnaMode = 5;
+    r.marker = 0xFF;
+    r.antenna = 3;
+    r.uarfcn = 0x2A3B;
+    r.rxmRfGain = 0x0102;
+    r.rxdRfGain = 0x0304;
+    r.rxmDigitalGain = 0x0506;
+    r.rxdDigitalGain = 0x0708;
+    v5.reserved[0] = 9;
+    v5.reserved[1] = 10;
+    unsigned char bytes[22];
+    ASSERT_EQ(sizeof v5, sizeof bytes);
+    std::memcpy(bytes, &v5, sizeof bytes);
+    const unsigned char want[22] = {1,    2,    3,    0, 4,    5,    0xFF, 3,    0, 0, 0x3B,
+                                    0x2A, 0x02, 0x01, 4, 0x03, 0x06, 0x05, 0x08, 7, 9, 10};
+    for (size_t i = 0; i < sizeof want; ++i) {
+        EXPECT_EQ(bytes[i], want[i]) << "V5 byte " << i;
+    }
+
+    WcdmaRssiRequestV7 v7{};
+    v7.hwAgc = 1;
+    v7.marker = 0xFF;
+    v7.antenna = 2;
+    v7.uarfcn = 0x2A3B;
+    v7.rxmRfGain = 0x0102;
+    v7.rxdRfGain = 0x0304;
+    v7.rxmDigitalGain = 0x0506;
+    v7.rxdDigitalGain = 0x0708;
+    unsigned char bytes7[16];
+    ASSERT_EQ(sizeof v7, sizeof bytes7);
+    std::memcpy(bytes7, &v7, sizeof bytes7);
+    const unsigned char want7[16] = {1, 0, 0xFF, 2, 0, 0, 0x3B, 0x2A, 2, 1, 4, 3, 6, 5, 8, 7};
+    for (size_t i = 0; i < sizeof want7; ++i) {
+        EXPECT_EQ(bytes7[i], want7[i]) << "V7 byte " << i;
+    }
+
+    unsigned char confirm[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0x20, 0xF0, 0x40, 0x00};
+    WcdmaRssiConfirmV3 c3{};
+    ASSERT_EQ(sizeof c3, sizeof confirm);
+    std::memcpy(&c3, confirm, sizeof c3);
+    EXPECT_EQ(c3.rxmRssi, -4064);  // 0xF020
+    EXPECT_EQ(c3.rxdRssi, 64);
+    unsigned char confirm7[14] = {1, 0, 0, 0, 0, 0, 0x20, 0xF0, 0x40, 0x00};
+    WcdmaRssiConfirmV7 c7{};
+    ASSERT_EQ(sizeof c7, sizeof confirm7);
+    std::memcpy(&c7, confirm7, sizeof c7);
+    EXPECT_EQ(c7.rxmRssi, -4064);
+    EXPECT_EQ(c7.rxdRssi, 64);
 }
 
 }  // namespace
