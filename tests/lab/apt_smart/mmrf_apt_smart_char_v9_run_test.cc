@@ -318,6 +318,21 @@ class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
         return words;
     }
 
+    // The lines of a report section, up to the next section.
+    std::vector<std::string> SectionLines(const std::string& name, const std::string& section) {
+        std::vector<std::string> found;
+        bool inside = false;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == section;
+            } else if (inside) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
     std::vector<std::string> Lines(const std::string& name, const std::string& part) {
         std::vector<std::string> found;
         for (const std::string& line :
@@ -410,6 +425,18 @@ TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
     EXPECT_EQ(mmrf_testing::LinesWith("RunByCandidate() tuning data settingName:[SetA], "
                                       "candidateIdx: 3, maxCandidate: 3"),
               1u);
+    // Each candidate is decided in one round: per group its pass mark, no level.
+    std::vector<std::string> search;
+    for (int c = 1; c <= kCandidates; ++c) {
+        search.push_back("candidateIdx = " + std::to_string(c));
+        search.push_back("0x00020000,,0x00020001,,");
+        std::string marks;
+        for (int g = 0; g < kGearsUsed; ++g) {
+            marks += Passes(g, c, g_cfgVpa[g][c]) ? "NA,V," : "NA,X,";
+        }
+        search.push_back(marks);
+    }
+    EXPECT_EQ(SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[PABias Search Result]"), search);
     // The decision's table header stands on a line of its own, without time stamp or level.
     const std::string header =
         "Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case, Pwr(dBm), EUTRA_WC_Margin(dBc), "
@@ -448,6 +475,30 @@ TEST_F(AptRunTest, VpaSearchFindsTheLowestPassingLevel) {
     EXPECT_EQ(Lines("unit9_LTE_VPA_CID0_SetA.csv", "band_1_route_0 VPA optimal, PASS").size(), 1u);
     EXPECT_EQ(item_->VpaResult(), 1);
     ExpectLimitsRestoredAfterEachCalibration();
+}
+
+// A search whose last round fails at the level below the lowest passing one steps the group
+// back up to it: the round's line shows the failed level, a second line the one kept.
+TEST_F(AptRunTest, ASearchEndingOnAFailureStepsBackToTheLastPassingLevel) {
+    std::string cfg = Cfg(0, 1);
+    const std::string from = "Vpa_Search_Min = 2.0V,1.0V";
+    cfg.replace(cfg.find(from), from.size(), "Vpa_Search_Min = 2.2V,1.0V");
+    const std::string to = "Vpa_Search_Max = 3.4V,2.0V";
+    cfg.replace(cfg.find(to), to.size(), "Vpa_Search_Max = 3.0V,2.0V");
+    UseCfg(cfg);
+    // Gear 0 tries 2.2, 3.0, 2.6, 2.8 and last 2.7; gear 1 1.0, 2.0, 1.5, 1.7 and 1.6.
+    ASSERT_EQ(LowestPassing(0, 0, 22, 30), 28);
+    ASSERT_EQ(LowestPassing(1, 0, 10, 20), 16);
+    ASSERT_EQ(Run({false, true}), 0) << failure_;
+    EXPECT_EQ(SectionLines("unit9_LTE_VPA_CID0_SetA.csv", "[VPA Search Result]"),
+              (std::vector<std::string>{"candidateIdx = 1", "0x00020000,,0x00020001,,",
+                                        "2.2,X,1.0,X,", "3.0,V,2.0,V,", "2.6,X,1.5,X,",
+                                        "2.8,V,1.7,V,", "2.7,X,1.6,V,", "2.8,V,1.6,V,"}));
+    const std::vector<std::string> levels = IniLevels();
+    ASSERT_EQ(levels.size(), 10u);
+    EXPECT_EQ(levels[0], "2.8V");
+    EXPECT_EQ(levels[1], "1.6V");
+    EXPECT_EQ(item_->VpaResult(), 1);
 }
 
 // A one-level range that fails is tried twice and fails the group; a range whose minimum
