@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -448,6 +449,33 @@ TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
     }
     EXPECT_GE(bare, 1u);
     EXPECT_EQ(mmrf_testing::LinesWith(header), bare);
+}
+
+// A candidate whose code words cannot be set is noted, measured not at all and no choice; the
+// search goes on with the next one.
+TEST_F(AptRunTest, ACandidateWhoseCodeWordsCannotBeSetIsSkipped) {
+    std::string cfg = Cfg(0, 1);
+    char words[64];
+    std::snprintf(words, sizeof words, "PA_Bias_Search_Range_G0_2 = 0x%X,0x%X", Address(0, 0),
+                  Word(2, 0));
+    const size_t at = cfg.find(words);
+    ASSERT_NE(at, std::string::npos);
+    cfg.replace(at, std::strlen(words), "PA_Bias_Search_Range_G0_2 = 0x999,0x1");
+    UseCfg(cfg);
+    ASSERT_EQ(Run({true, false}), 0) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Set PA Bias failed!"), 1u);
+    EXPECT_EQ(SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[Set CW to Target Error]"),
+              std::vector<std::string>{""});
+    const std::vector<std::string> search =
+        SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[PABias Search Result]");
+    ASSERT_EQ(search.size(), 8u);
+    EXPECT_EQ(search[3], "candidateIdx = 2");
+    EXPECT_EQ(search[5], "candidateIdx = 3");  // candidate 2 has no round line
+    const auto chosen = ChosenByGear();
+    ASSERT_EQ(chosen.size(), 2u);
+    for (const auto& [gear, o] : chosen) {
+        EXPECT_NE(o.candidate, 2u) << "gear " << gear;
+    }
 }
 
 TEST_F(AptRunTest, RuleOnePicksTheLowestPassingIndexAndStops) {
