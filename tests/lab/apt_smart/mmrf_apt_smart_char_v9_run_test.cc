@@ -478,6 +478,122 @@ TEST_F(AptRunTest, ACandidateWhoseCodeWordsCannotBeSetIsSkipped) {
     }
 }
 
+// The measurement columns of a row: a reading is a number, a test not asked for "NA", a
+// pass mark blank or "X"; the downlink frequency and the unmeasured de-sense as configured.
+std::vector<std::string> MeasurementColumns(const std::string& row) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t comma = row.find(','); start <= row.size(); comma = row.find(',', start)) {
+        std::string f = row.substr(start, comma == std::string::npos ? comma : comma - start);
+        f.erase(0, f.find_first_not_of(' '));
+        f.erase(f.find_last_not_of(' ') + 1);
+        fields.push_back(f);
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    // Pwr(dBm) is the 37th of the 73 columns.
+    if (fields.size() != 73u) {
+        return {"columns: " + std::to_string(fields.size())};
+    }
+    std::vector<std::string> shape;
+    for (size_t k = 36; k < fields.size(); ++k) {
+        const std::string& f = fields[k];
+        const bool number = !f.empty() && f != "NA" && f != "X" && f.find('.') != std::string::npos;
+        shape.push_back(number && f != "0.000000" ? "n" : f);
+    }
+    return shape;
+}
+
+TEST_F(AptRunTest, EachRowShowsWhatItsSubCaseMeasured) {
+    using V = std::vector<std::string>;
+    const V aclrWide{"n", "n", "n", "n", "n", "n", "n", "n", "n"};
+    const V aclrNarrow{"n", "n", "n", "n", "NA", "NA", "n", "n", "NA"};
+    const V semWide{"n", "n", "n", "n", "n", "n", "n", "n", "n"};
+    const V semNarrow{"n", "n", "n", "n", "n", "n", "NA", "NA", "n"};
+    const V nine(9, "NA");
+    const auto join = [](std::initializer_list<V> parts) {
+        V all;
+        for (const V& p : parts) {
+            all.insert(all.end(), p.begin(), p.end());
+        }
+        return all;
+    };
+    const auto marks = [](V m) {
+        for (std::string& x : m) {
+            x = x == "on" ? "" : x;
+        }
+        return m;
+    };
+    const struct {
+        const char* name;
+        const char* bandwidth;
+        const char* bits;  // SEM, spur, EVM, de-sense
+        V expected;        // the marks of tests that are on and pass are blank
+    } cases[] = {
+        {"power, ACLR and current at 10 MHz", "10", "",
+         join({{"n"},
+               aclrWide,
+               nine,
+               {"NA", "NA", "NA", "NA", "n", "21400"},
+               V(5, "NA"),
+               marks({"on", "on", "NA", "NA", "NA", "on", "NA"})})},
+        {"every test at 10 MHz", "10",
+         "SEM Test Bit Map = 1,1\nSpur Test Bit Map = 1,1\nEVM Test Bit Map = 1,1\n"
+         "De-sense Test Bit Map = 1,1\n",
+         join({{"n"},
+               aclrWide,
+               semWide,
+               {"n", "n", "n", "n", "n", "21400"},
+               V(5, "0.000000"),
+               marks({"on", "on", "on", "on", "on", "on", "X"})})},
+        {"ACLR and SEM at 5 MHz", "5", "SEM Test Bit Map = 1,1\n",
+         join({{"n"},
+               aclrWide,
+               semWide,
+               {"NA", "NA", "NA", "NA", "n", "21400"},
+               V(5, "NA"),
+               marks({"on", "on", "on", "NA", "NA", "on", "NA"})})},
+        {"ACLR and SEM at 3 MHz", "3", "SEM Test Bit Map = 1,1\n",
+         join({{"n"},
+               aclrNarrow,
+               semNarrow,
+               {"NA", "NA", "NA", "NA", "n", "21400"},
+               V(5, "NA"),
+               marks({"on", "on", "on", "NA", "NA", "on", "NA"})})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string cfg = Cfg(0, 1);
+        const std::string bw = "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
+        const size_t at = cfg.find(bw);
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, bw.size(),
+                    std::string("Downlink Bandwidth(MHz) = ") + c.bandwidth +
+                        "\nUplink Bandwidth(MHz) = " + c.bandwidth +
+                        "\nDownlink Frequency(100KHz) = 21400\n" + c.bits);
+        UseCfg(cfg);
+        std::remove(folder_.File("unit9_LTE_PABias_CID0_SetA.csv").c_str());
+        ASSERT_EQ(Run({true, false}), 0) << failure_;
+        const V rows = SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[LTE PABias RF KPI]");
+        ASSERT_GE(rows.size(), 2u);
+        // Whether the first row's candidate passes is the bench's: a test asked for is marked
+        // blank or "X", one not asked for "NA".
+        V shape = MeasurementColumns(rows[1]);
+        V expected = c.expected;
+        ASSERT_EQ(shape.size(), expected.size()) << (shape.empty() ? "" : shape[0]);
+        for (size_t k = 30; k < 36; ++k) {
+            if (expected[k].empty() && shape[k] == "X") {
+                expected[k] = "X";
+            }
+        }
+        EXPECT_EQ(shape, expected) << rows[1];
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AptRunTest, RuleOnePicksTheLowestPassingIndexAndStops) {
     UseCfg(Cfg(1, 1));
     ASSERT_EQ(Run({true, false}), 0) << failure_;
