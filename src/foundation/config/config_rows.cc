@@ -448,7 +448,7 @@ std::vector<T> ConfigReader::List(const ConfigRow& row, const char* bandName, si
     const Found found = Find(row, bandName, fallback);
     const std::vector<std::string> elements = ListElements(found.text);
     const char* defaultText = fallback != nullptr ? fallback : row.defaultText;
-    if (elements.empty() && !ListElements(defaultText).empty()) {
+    if (elements.empty() && !row.emptyReadsAsNone && !ListElements(defaultText).empty()) {
         Refuse(row, bandName, found.text, std::string("an empty list, ") + row.field);
     }
     for (const std::string& element : elements) {

@@ -51,6 +51,8 @@ struct ConfigRow {
     // Lists: the fewest elements a present value holds. An empty value is refused unless
     // the default is empty too (then it reads as the list of none).
     int minCount = 0;
+    // Lists: an empty value reads as the list of none even where the default has entries.
+    bool emptyReadsAsNone = false;
 };
 
 // The end of a real's range where the item only compares the value or keeps it as a double:

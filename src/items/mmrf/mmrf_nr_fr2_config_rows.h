@@ -21,10 +21,10 @@ inline constexpr ConfigRow kAifOnly{
     "Self Calibration", "Enable AIF only Test", K::kFlag, "", 0, 0, "0",
     "the AIF-only environment around the FR2 self-calibration"};
 
-// The bands go into 16-bit fields, at most 16 of them.
+// The bands go into 16-bit fields, at most 16 of them; a key holding none starts with no band.
 inline constexpr ConfigRow kDpdBands{
     "NR FR2 DPD Calibration", "NR FR2 DPD Calibration Band", K::kIntegerList, "", 0, 65535,
-    "1,2,3,4,5", "the FR2 DPD start's bands"};
+    "1,2,3,4,5", "the FR2 DPD start's bands", nullptr, 0, true};
 inline constexpr ConfigRow kDpdTimeout{
     "NR FR2 DPD Calibration", "Timeout(ms)", K::kInteger, "ms", 0, 2147483647, "120000",
     "the FR2 DPD start's time-out"};

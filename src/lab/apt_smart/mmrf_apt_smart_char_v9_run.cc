@@ -1180,7 +1180,8 @@ bool CMmrfAptSmartCharV9::SetVpaTuningResult() {
 
 void CMmrfAptSmartCharV9::ReportInfo(const std::string& text) {
     Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfAptSmartCharV9::ReportInfo");
-    Owner().NotifyStatusText(text.size() < 255 ? text.c_str() : "");
+    // The status record sends a text longer than its 255 characters empty.
+    Owner().NotifyStatusText(text.c_str());
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -238,6 +238,33 @@ TEST_F(ConfigRowsTest, ListsRefuseEmptyEntriesAndCheckEveryElementTheirCountAndC
     Use("[Sec]\nPowers=\n");
     EXPECT_FALSE(
         Refusal([](ConfigReader& r) { EXPECT_TRUE(r.RealList(kPowers, nullptr, 16).empty()); }));
+    // A row whose empty value means no entry reads it as none despite its default; a missing
+    // entry is still refused.
+    static constexpr ConfigRow kBands{
+        "Sec", "Bands", ConfigKind::kIntegerList, "", 0, 65535, "1,2,3", "bands", nullptr, 0, true};
+    const struct {
+        const char* value;
+        bool refused;
+    } emptyCases[] = {{"", false}, {" ", false}, {",,", true}, {"1,,2", true}};
+    for (const auto& c : emptyCases) {
+        SCOPED_TRACE(c.value);
+        Use(std::string("[Sec]\nBands=") + c.value + "\n");
+        std::vector<int32_t> read{-1};
+        const auto refusal =
+            Refusal([&](ConfigReader& r) { read = r.IntegerList(kBands, nullptr, 16); });
+        if (c.refused) {
+            EXPECT_EQ(refusal, std::optional<std::string>("Section:[Sec], Keyword:Bands, value:" +
+                                                          std::string(c.value)));
+        } else {
+            EXPECT_FALSE(refusal) << *refusal;
+            EXPECT_TRUE(read.empty());
+        }
+    }
+    Use("[Other]\nKey=1\n");
+    EXPECT_EQ(Refusal([](ConfigReader& r) {
+                  EXPECT_EQ(r.IntegerList(kBands, nullptr, 16), (std::vector<int32_t>{1, 2, 3}));
+              }),
+              std::nullopt);
 }
 
 // The code is the file's: 1002 for a value of the CFG, 2002 for one of the INI of initial

@@ -534,6 +534,54 @@ TEST_F(MmrfEtV7RunTest, ThePhonesLogAndTheFailedStartsErrorEntriesReachTheHandle
     EXPECT_EQ(count(vpa), 4);  // two PA entries, two bandwidths
 }
 
+// The delay and DPD LUT tables of the phone's log: one delay group of one row (seven lines,
+// one per column) and one DPD LUT item per bandwidth, as the phone's record holds them.
+TEST_F(MmrfEtV7RunTest, ThePhonesDelayAndDpdLutTablesReachTheHandlesLog) {
+    // The PA's path delay: -3 plus 2 per RB case (cases 0 to 2; the later columns repeat 2).
+    etdpd::PhoneTruth pa;
+    etdpd::RouteTruth route;
+    route.rat = etdpd::EtRat::kLte;
+    route.band = kBand;
+    route.compRoute = kFirstRoute;
+    route.delayBase = -3;
+    route.delayPerCase = 2;
+    pa.routes.push_back(route);
+    etdpd::SetTruth(Id(), pa);
+    UseBandwidths(2);
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << detail_;
+    const auto lines = log.TextsOf(id_);
+    const auto from = std::find(lines.begin(), lines.end(),
+                                std::string("------ ET Delay calibration result ------"));
+    ASSERT_NE(from, lines.end());
+    std::vector<std::string> expected{
+        "Target Power, Frequency, Channel BW,     MSE,   ACLR, Delay_delta"};
+    const int delta[7] = {-3, -1, 1, 1, 1, 1, 1};
+    char line[128];
+    for (uint32_t c = 0; c < 7; ++c) {
+        // Target power 20 dBm, the first bandwidth's 20 MHz boundary, its channel bandwidth.
+        std::snprintf(line, sizeof line, "%12.5f, %9u, %10.3f, %7u, %6u, %11d", 20.0, 20000u, 20.0,
+                      etdpd::EtV7Hash({kBand, kFirstRoute, 8u, c}) % 10000,
+                      etdpd::EtV7Hash({kBand, kFirstRoute, 7u, c}) % 100, delta[c]);
+        expected.push_back(line);
+    }
+    expected.insert(expected.end(), {"", "", "------ ET DPD LUT calibration result ------",
+                                     "Target Power: 20.000000", "Frequency: 20000"});
+    expected.push_back(
+        "MSE: " +
+        std::to_string(etdpd::EtV7Hash({kBand, kFirstRoute, 20000, 0, 0, 0, 0, 0}) % 10000));
+    std::string am = "DPD AM: ";
+    std::string pm = "DPD PM: ";
+    for (uint32_t n = 0; n < 48; ++n) {
+        const uint32_t h = etdpd::EtV7Hash({kBand, kFirstRoute, 0u, 9u, n});
+        am += std::to_string(static_cast<uint8_t>(h)) + (n < 47 ? "," : "");
+        pm += std::to_string(static_cast<int8_t>(h >> 8)) + (n < 47 ? "," : "");
+    }
+    expected.insert(expected.end(), {am, pm, "", ""});
+    ASSERT_GE(static_cast<size_t>(lines.end() - from), expected.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(from + 1, from + 1 + expected.size()), expected);
+}
+
 TEST_F(MmrfEtV7RunTest, AFailedLogFetchEndsTheLogOfItsRequestAfterTheTablesBeforeIt) {
     UseBandwidths(3);
     quorsim::FailureSpec spec;

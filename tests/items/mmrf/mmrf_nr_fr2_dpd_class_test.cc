@@ -341,6 +341,26 @@ TEST_F(MmrfNrFr2DpdTest, TheShortPatternAndTheConfiguredStartGoToAPhoneThatAsksF
               (std::vector<std::string>{"timeout=45000 cal=0xa check=0x1f bands=2:257,261"}));
 }
 
+// A band key holding no band starts the calibration with none; an absent key keeps the five.
+TEST_F(MmrfNrFr2DpdTest, TheStartCarriesTheConfiguredBandsEvenNone) {
+    const struct {
+        const char* cfg;
+        const char* bands;
+    } cases[] = {
+        {"[NR FR2 DPD Calibration]\nNR FR2 DPD Calibration Band =\n", "bands=0"},
+        {"[NR FR2 DPD Calibration]\nNR FR2 DPD Calibration Band = 260\n", "bands=1:260"},
+        {"[NR FR2 DPD Calibration]\nTimeout(ms) = 120000\n", "bands=5:1,2,3,4,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Requests("QUOR_NRf_StartFr2DpdFacCal_V8_r"),
+                  (std::vector<std::string>{std::string("cal=0x0 check=0x1 ") + c.bands}));
+    }
+}
+
 TEST_F(MmrfNrFr2DpdTest, TheSlotsReadAndWriteBackInCommandsOf72WithTheLastMarkOnTheFinalOne) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     CNrFr2DpdClass item(Handle(), id_);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -318,6 +319,21 @@ class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
         return words;
     }
 
+    // The lines of a report section, up to the next section.
+    std::vector<std::string> SectionLines(const std::string& name, const std::string& section) {
+        std::vector<std::string> found;
+        bool inside = false;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == section;
+            } else if (inside) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
     std::vector<std::string> Lines(const std::string& name, const std::string& part) {
         std::vector<std::string> found;
         for (const std::string& line :
@@ -410,6 +426,18 @@ TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
     EXPECT_EQ(mmrf_testing::LinesWith("RunByCandidate() tuning data settingName:[SetA], "
                                       "candidateIdx: 3, maxCandidate: 3"),
               1u);
+    // Each candidate is decided in one round: per group its pass mark, no level.
+    std::vector<std::string> search;
+    for (int c = 1; c <= kCandidates; ++c) {
+        search.push_back("candidateIdx = " + std::to_string(c));
+        search.push_back("0x00020000,,0x00020001,,");
+        std::string marks;
+        for (int g = 0; g < kGearsUsed; ++g) {
+            marks += Passes(g, c, g_cfgVpa[g][c]) ? "NA,V," : "NA,X,";
+        }
+        search.push_back(marks);
+    }
+    EXPECT_EQ(SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[PABias Search Result]"), search);
     // The decision's table header stands on a line of its own, without time stamp or level.
     const std::string header =
         "Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case, Pwr(dBm), EUTRA_WC_Margin(dBc), "
@@ -421,6 +449,149 @@ TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
     }
     EXPECT_GE(bare, 1u);
     EXPECT_EQ(mmrf_testing::LinesWith(header), bare);
+}
+
+// A candidate whose code words cannot be set is noted, measured not at all and no choice; the
+// search goes on with the next one.
+TEST_F(AptRunTest, ACandidateWhoseCodeWordsCannotBeSetIsSkipped) {
+    std::string cfg = Cfg(0, 1);
+    char words[64];
+    std::snprintf(words, sizeof words, "PA_Bias_Search_Range_G0_2 = 0x%X,0x%X", Address(0, 0),
+                  Word(2, 0));
+    const size_t at = cfg.find(words);
+    ASSERT_NE(at, std::string::npos);
+    cfg.replace(at, std::strlen(words), "PA_Bias_Search_Range_G0_2 = 0x999,0x1");
+    UseCfg(cfg);
+    ASSERT_EQ(Run({true, false}), 0) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Set PA Bias failed!"), 1u);
+    EXPECT_EQ(SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[Set CW to Target Error]"),
+              std::vector<std::string>{""});
+    const std::vector<std::string> search =
+        SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[PABias Search Result]");
+    ASSERT_EQ(search.size(), 8u);
+    EXPECT_EQ(search[3], "candidateIdx = 2");
+    EXPECT_EQ(search[5], "candidateIdx = 3");  // candidate 2 has no round line
+    const auto chosen = ChosenByGear();
+    ASSERT_EQ(chosen.size(), 2u);
+    for (const auto& [gear, o] : chosen) {
+        EXPECT_NE(o.candidate, 2u) << "gear " << gear;
+    }
+}
+
+// The measurement columns of a row: a reading is a number, a test not asked for "NA", a
+// pass mark blank or "X"; the downlink frequency and the unmeasured de-sense as configured.
+std::vector<std::string> MeasurementColumns(const std::string& row) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t comma = row.find(','); start <= row.size(); comma = row.find(',', start)) {
+        std::string f = row.substr(start, comma == std::string::npos ? comma : comma - start);
+        f.erase(0, f.find_first_not_of(' '));
+        f.erase(f.find_last_not_of(' ') + 1);
+        fields.push_back(f);
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    // Pwr(dBm) is the 37th of the 73 columns.
+    if (fields.size() != 73u) {
+        return {"columns: " + std::to_string(fields.size())};
+    }
+    std::vector<std::string> shape;
+    for (size_t k = 36; k < fields.size(); ++k) {
+        const std::string& f = fields[k];
+        const bool number = !f.empty() && f != "NA" && f != "X" && f.find('.') != std::string::npos;
+        shape.push_back(number && f != "0.000000" ? "n" : f);
+    }
+    return shape;
+}
+
+TEST_F(AptRunTest, EachRowShowsWhatItsSubCaseMeasured) {
+    using V = std::vector<std::string>;
+    const V aclrWide{"n", "n", "n", "n", "n", "n", "n", "n", "n"};
+    const V aclrNarrow{"n", "n", "n", "n", "NA", "NA", "n", "n", "NA"};
+    const V semWide{"n", "n", "n", "n", "n", "n", "n", "n", "n"};
+    const V semNarrow{"n", "n", "n", "n", "n", "n", "NA", "NA", "n"};
+    const V nine(9, "NA");
+    const auto join = [](std::initializer_list<V> parts) {
+        V all;
+        for (const V& p : parts) {
+            all.insert(all.end(), p.begin(), p.end());
+        }
+        return all;
+    };
+    const auto marks = [](V m) {
+        for (std::string& x : m) {
+            x = x == "on" ? "" : x;
+        }
+        return m;
+    };
+    const struct {
+        const char* name;
+        const char* bandwidth;
+        const char* bits;  // SEM, spur, EVM, de-sense
+        V expected;        // the marks of tests that are on and pass are blank
+    } cases[] = {
+        {"power, ACLR and current at 10 MHz", "10", "",
+         join({{"n"},
+               aclrWide,
+               nine,
+               {"NA", "NA", "NA", "NA", "n", "21400"},
+               V(5, "NA"),
+               marks({"on", "on", "NA", "NA", "NA", "on", "NA"})})},
+        {"every test at 10 MHz", "10",
+         "SEM Test Bit Map = 1,1\nSpur Test Bit Map = 1,1\nEVM Test Bit Map = 1,1\n"
+         "De-sense Test Bit Map = 1,1\n",
+         join({{"n"},
+               aclrWide,
+               semWide,
+               {"n", "n", "n", "n", "n", "21400"},
+               V(5, "0.000000"),
+               marks({"on", "on", "on", "on", "on", "on", "X"})})},
+        {"ACLR and SEM at 5 MHz", "5", "SEM Test Bit Map = 1,1\n",
+         join({{"n"},
+               aclrWide,
+               semWide,
+               {"NA", "NA", "NA", "NA", "n", "21400"},
+               V(5, "NA"),
+               marks({"on", "on", "on", "NA", "NA", "on", "NA"})})},
+        {"ACLR and SEM at 3 MHz", "3", "SEM Test Bit Map = 1,1\n",
+         join({{"n"},
+               aclrNarrow,
+               semNarrow,
+               {"NA", "NA", "NA", "NA", "n", "21400"},
+               V(5, "NA"),
+               marks({"on", "on", "on", "NA", "NA", "on", "NA"})})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string cfg = Cfg(0, 1);
+        const std::string bw = "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
+        const size_t at = cfg.find(bw);
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, bw.size(),
+                    std::string("Downlink Bandwidth(MHz) = ") + c.bandwidth +
+                        "\nUplink Bandwidth(MHz) = " + c.bandwidth +
+                        "\nDownlink Frequency(100KHz) = 21400\n" + c.bits);
+        UseCfg(cfg);
+        std::remove(folder_.File("unit9_LTE_PABias_CID0_SetA.csv").c_str());
+        ASSERT_EQ(Run({true, false}), 0) << failure_;
+        const V rows = SectionLines("unit9_LTE_PABias_CID0_SetA.csv", "[LTE PABias RF KPI]");
+        ASSERT_GE(rows.size(), 2u);
+        // Whether the first row's candidate passes is the bench's: a test asked for is marked
+        // blank or "X", one not asked for "NA".
+        V shape = MeasurementColumns(rows[1]);
+        V expected = c.expected;
+        ASSERT_EQ(shape.size(), expected.size()) << (shape.empty() ? "" : shape[0]);
+        for (size_t k = 30; k < 36; ++k) {
+            if (expected[k].empty() && shape[k] == "X") {
+                expected[k] = "X";
+            }
+        }
+        EXPECT_EQ(shape, expected) << rows[1];
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(AptRunTest, RuleOnePicksTheLowestPassingIndexAndStops) {
@@ -448,6 +619,30 @@ TEST_F(AptRunTest, VpaSearchFindsTheLowestPassingLevel) {
     EXPECT_EQ(Lines("unit9_LTE_VPA_CID0_SetA.csv", "band_1_route_0 VPA optimal, PASS").size(), 1u);
     EXPECT_EQ(item_->VpaResult(), 1);
     ExpectLimitsRestoredAfterEachCalibration();
+}
+
+// A search whose last round fails at the level below the lowest passing one steps the group
+// back up to it: the round's line shows the failed level, a second line the one kept.
+TEST_F(AptRunTest, ASearchEndingOnAFailureStepsBackToTheLastPassingLevel) {
+    std::string cfg = Cfg(0, 1);
+    const std::string from = "Vpa_Search_Min = 2.0V,1.0V";
+    cfg.replace(cfg.find(from), from.size(), "Vpa_Search_Min = 2.2V,1.0V");
+    const std::string to = "Vpa_Search_Max = 3.4V,2.0V";
+    cfg.replace(cfg.find(to), to.size(), "Vpa_Search_Max = 3.0V,2.0V");
+    UseCfg(cfg);
+    // Gear 0 tries 2.2, 3.0, 2.6, 2.8 and last 2.7; gear 1 1.0, 2.0, 1.5, 1.7 and 1.6.
+    ASSERT_EQ(LowestPassing(0, 0, 22, 30), 28);
+    ASSERT_EQ(LowestPassing(1, 0, 10, 20), 16);
+    ASSERT_EQ(Run({false, true}), 0) << failure_;
+    EXPECT_EQ(SectionLines("unit9_LTE_VPA_CID0_SetA.csv", "[VPA Search Result]"),
+              (std::vector<std::string>{"candidateIdx = 1", "0x00020000,,0x00020001,,",
+                                        "2.2,X,1.0,X,", "3.0,V,2.0,V,", "2.6,X,1.5,X,",
+                                        "2.8,V,1.7,V,", "2.7,X,1.6,V,", "2.8,V,1.6,V,"}));
+    const std::vector<std::string> levels = IniLevels();
+    ASSERT_EQ(levels.size(), 10u);
+    EXPECT_EQ(levels[0], "2.8V");
+    EXPECT_EQ(levels[1], "1.6V");
+    EXPECT_EQ(item_->VpaResult(), 1);
 }
 
 // A one-level range that fails is tried twice and fails the group; a range whose minimum

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "QUORCalibrationLibrary.h"
 #include "lab/apt_smart/apt_smart_test_support.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
 #include "quorsim/etdpd.h"
@@ -533,6 +534,34 @@ TEST_F(AptSmartCharTest, TuningParametersAndCandidates) {
               }),
               0);
     EXPECT_EQ(item.MaxGearIdx(), 7);
+}
+
+std::vector<std::string> g_statusTexts;
+bool g_statusThrows = false;
+void QUORCAL_CALL OnStatus(S_STATUS_RECORD status) {
+    g_statusTexts.emplace_back(status.statusText);
+    if (g_statusThrows) {
+        throw 1;
+    }
+}
+
+// A progress text reaches the caller's status callback when it fits in 255 characters, else
+// an empty one does; a callback that throws is logged and does not end the item.
+TEST_F(AptSmartCharTest, AProgressTextReachesTheStatusCallback) {
+    CMmrfAptSmartCharV9& item = Prepare();
+    ASSERT_EQ(QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(Id(), &OnStatus), 0);
+    g_statusTexts.clear();
+    const std::string fits(255, 'a');
+    for (const std::string& text : {std::string("LTE band(1) calibration"), fits, fits + "a"}) {
+        item.ReportInfo(text);
+    }
+    EXPECT_EQ(g_statusTexts, (std::vector<std::string>{"LTE band(1) calibration", fits, ""}));
+    g_statusThrows = true;
+    EXPECT_NO_THROW(item.ReportInfo("LTE band(1) query smart char DB"));
+    g_statusThrows = false;
+    EXPECT_EQ(mmrf_testing::LinesWith("Error in User's QUORCalibrationLibrary_STATUS_CallBack!"),
+              1u);
+    EXPECT_EQ(QUORCalibrationLibrary_SingleThread_RegisterCallBack_Status(Id(), nullptr), 0);
 }
 
 TEST_F(AptSmartCharTest, GearRangeIsTheSettingsOwn) {

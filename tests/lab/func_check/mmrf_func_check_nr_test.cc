@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/lte/lte_item_test_support.h"
@@ -277,6 +279,50 @@ TEST_F(NrFuncCheckTest, TestCasesReachOnlyTheCbwsTheToolTableSupports) {
         {}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2}};
     for (size_t k = 0; k < wide.size(); ++k) {
         EXPECT_EQ(wide[k].testCaseIdx, expected[k]) << wide[k].bandwidthMhz;
+    }
+}
+
+// A fifth-generation phone's NR wanted-power offsets are keyed per band and FEBW, a later
+// generation's per band, comp route and FEBW; the other form is not read.
+TEST_F(NrFuncCheckTest, TheWantedPowerOffsetKeyFollowsTheGeneration) {
+    const struct {
+        uint32_t generation;
+        double n1;
+        double n41;
+    } cases[] = {{5, 0.5, 0.75}, {7, 1.25, 2.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.generation);
+        // A seventh-generation phone names the routes by Tx verify index through its V9 query
+        // interface (NR capability generation 3); routes 0 and 26 are listed.
+        if (c.generation == 7) {
+            Phone().mmrf.items[78] = lte_testing::Capable(1);  // the V9 query interface
+            quorsim::dynamic::UseElvaPhone(Id());
+            Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] =
+                lte_testing::Capable(3);
+            quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+            profile.lists[1][1].clear();
+            for (const auto& [verifyIdx, route] : {std::pair<uint16_t, uint16_t>{3, 0}, {4, 26}}) {
+                std::array<uint8_t, 28> record{};
+                std::memcpy(record.data(), &verifyIdx, 2);
+                std::memcpy(record.data() + 14, &route, 2);
+                quorsim::dynamic::Append(&profile.lists[1][1], record);
+            }
+            quorsim::dynamic::SetProfile(Id(), profile);
+        }
+        SetGeneration(c.generation);
+        UseCfg(General("") + Common("") + TestCase(1, "n1") + TestCase(2, "n41") +
+               "[NR TPC table]\nn1_BW0_TPC_WANTED_P_OFFSET = 0.5\n"
+               "n41_BW0_TPC_WANTED_P_OFFSET = 0.75\nn1_CID0_BW0_TPC_WANTED_P_OFFSET = 1.25\n"
+               "n41_CID26_BW0_TPC_WANTED_P_OFFSET = 2.5\n");
+        item_ = std::make_unique<CMmrfEtFuncCheckV8>(Handle(), id_, kNrRat);
+        item_->ParseCalibrationConfig();
+        const auto& plan = item_->BandPlan();
+        ASSERT_EQ(plan.size(), 2u);
+        EXPECT_DOUBLE_EQ(plan[0].routes.at(0).febws.at(0).wantedPowerOffset, c.n1);
+        EXPECT_DOUBLE_EQ(plan[1].routes.at(0).febws.at(0).wantedPowerOffset, c.n41);
+        // The phone's lists are read once per handle: each case sets up a fresh one.
+        TearDown();
+        SetUp();
     }
 }
 
