@@ -161,7 +161,7 @@ void CLteNsftDelegator::GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list
             return e.band == testCase.band;
         };
         const auto txEntry = std::find_if(tx.begin(), tx.end(), ofBand);
-        // A downlink-only band has no Tx routes to give: its cases are measured on Rx alone.
+        // Mends a refused run: a downlink-only case has no Tx routes, its callers hear it on Rx.
         const bool downlinkOnly = txEntry == tx.end() && rxOnly(testCase.band);
         if (txEntry == tx.end() && !downlinkOnly) {
             LogError(m_handleId,

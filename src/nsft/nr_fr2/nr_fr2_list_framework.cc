@@ -166,9 +166,24 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
     settings.timingInfoAgent->GetTimingInfo(defaults);
     Fr2ListSettings& read = m_run->settings;
     read = Fr2ListSettings{};
+    m_run->txCriteria = Fr2TxCheckCriteria{};
+    m_run->rxMeasurementCount = 0;
+    Fr2ListCriteriaReaders criteria;
+    // The framework's own readers and their defaults (the lower NR ACLR limit is -30 dB here,
+    // -35 dB in the step mode).
+    criteria.tx = [&] {
+        TxCheckCriteria limits;
+        ParseTxCheckCriteria(cfg, nr_fr2_rows::kCommonSection, limits);
+        m_run->txCriteria = Fr2TxCriteriaOf(limits);
+    };
+    criteria.rx = [&] {
+        RxCheckCriteria limits;
+        ParseRxCheckCriteria(cfg, nr_fr2_rows::kCommonSection, limits);
+        m_run->rxMeasurementCount = limits.rssi.measurementCount;
+    };
     const int loaded =
         LoadFr2ListSettings(cfg, testFlags[0] != 0, testFlags[1] != 0, defaults, *m_run->reader,
-                            Fr2InstrumentPorts(m_handleId), status, read, m_logger);
+                            Fr2InstrumentPorts(m_handleId), status, read, m_logger, criteria);
     // The configured level holds from the common settings on, before the cases are printed
     // (the loader set it as soon as it read it).
     m_logger->SetMinimumLevel(read.list.logLevel);
@@ -180,21 +195,6 @@ int NrFr2SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], Tes
         m_logger->Log(kLevel0, "%s", text.c_str());
     }
     if (loaded != 0) {
-        m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
-        return 1;
-    }
-    try {
-        m_run->txCriteria = Fr2TxCheckCriteria{};
-        if (testFlags[0] != 0) {
-            // The framework's own readers and their defaults (the lower NR ACLR limit is -30
-            // dB here, -35 dB in the step mode).
-            TxCheckCriteria limits;
-            ParseTxCheckCriteria(cfg, nr_fr2_rows::kCommonSection, limits);
-            m_run->txCriteria = Fr2TxCriteriaOf(limits);
-        }
-        m_run->reader->ParseRxMeasurementCount(cfg, m_run->rxMeasurementCount);
-    } catch (const CQuorErrorStatus& refused) {
-        status = refused;
         m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
         return 1;
     }

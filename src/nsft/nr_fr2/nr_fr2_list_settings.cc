@@ -204,7 +204,7 @@ std::string CaseText(const Fr2ListRxCase& c) {
 int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
                         CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
                         CQuorErrorStatus& status, Fr2ListSettings& out,
-                        TestFrameworkLogger* logger) {
+                        TestFrameworkLogger* logger, const Fr2ListCriteriaReaders& criteria) {
     // The reader's lines carry this loader's tags and levels while it reads.
     struct Tags {
         Tags(CNrFr2NsftDelegatorClass& r, TestFrameworkLogger* logger) : reader(r) {
@@ -289,6 +289,9 @@ int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInf
                 throw;
             }
             keep();
+            if (criteria.tx) {
+                criteria.tx();
+            }
         }
         if (rx) {
             std::list<Fr2RxTestCase> read;
@@ -308,6 +311,9 @@ int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInf
                 throw;
             }
             keep();
+            if (criteria.rx) {
+                criteria.rx();
+            }
         }
     } catch (const CQuorErrorStatus& refused) {
         status = refused;

@@ -97,10 +97,16 @@ class CNrFr2NsftDelegatorClass;
 // or 1 with the refusal in the status (1002, or 5005 for a head without ports); a refused
 // load is not run, so what it read is of no use. With a logger, the reader's lines go through
 // it at the loader's levels.
+// The limits of a side, read right after that side's cases (a refusal throws its status).
+struct Fr2ListCriteriaReaders {
+    std::function<void()> tx;
+    std::function<void()> rx;
+};
 int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
                         CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
                         CQuorErrorStatus& status, Fr2ListSettings& out,
-                        TestFrameworkLogger* logger = nullptr);
+                        TestFrameworkLogger* logger = nullptr,
+                        const Fr2ListCriteriaReaders& criteria = {});
 
 // The warning of a sync case whose ports an earlier case holds.
 std::string Fr2SyncRedefineLine(const char* section, uint16_t instPort, uint16_t switchPort,

@@ -855,6 +855,8 @@ TEST_F(NrListItemBenchTest, APhoneOrInstrumentFailureEndsTheRunWithAFailureAndSt
         EXPECT_EQ(quorsim::nsft::NrListV7Running(Id()), stopFailed);
         quorsim::failures::Clear();
         if (std::string(c.function) == "QUOR_NRf_Start_TrxNsftV7_r") {
+            // The item's failure is the code alone: its lines name the call and the result.
+            EXPECT_STREQ(item.ErrorStatus().GetDetail(), "");
             // Stage 2's results are fetched before the failure; stage 3 never runs; stage 1's
             // reports stay.
             EXPECT_EQ(quorsim::nsft::NrListV7Sequences(Id()).size(), 2u);

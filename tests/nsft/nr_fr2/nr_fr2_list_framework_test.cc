@@ -423,6 +423,44 @@ TEST_F(NrFr2ListFramework, TheLowerAclrLimitLeftOutIsTheFrameworksMinusThirty) {
     EXPECT_NE(row.find(" -30.000]"), std::string::npos) << row;
 }
 
+// The limits are read right after the cases of their side: a refused TX limit is the load's
+// error even when an RX case is refused too, and the RX measurement count goes through the
+// framework's row, whose 16-bit field refuses what it cannot hold.
+TEST_F(NrFr2ListFramework, TheLimitsOfASideAreReadRightAfterItsCases) {
+    struct Case {
+        const char* what;
+        const char* commonAdd;
+        bool rxCaseRefused;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"TX limit and RX case refused", "MAX Frequency Error(ppm) = abc\n", true,
+         "Section:[FR2 NSFT Common Settings], Keyword:MAX Frequency Error(ppm), value:abc"},
+        {"RX case and RX limit refused", "BER Limit (%) = abc\n", true,
+         "Section:[FR2 NSFT RX Test Case_1], Keyword:Head index, value:3"},
+        {"RX count past 16 bits", "RX Measurement Count = 65536\n", false,
+         "Section:[FR2 NSFT Common Settings], Keyword:RX Measurement Count, value:65536"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareBench();
+        std::string text = Cfg(Common(0) + c.commonAdd);
+        if (std::string(c.commonAdd).rfind("RX Measurement Count", 0) == 0) {
+            text.replace(text.find("RX Measurement Count = 10\n"), 26, "");
+        }
+        if (c.rxCaseRefused) {
+            const size_t rxCase = text.find("[FR2 NSFT RX Test Case_1]");
+            const size_t head = text.find("Head index = 1", rxCase);
+            text.replace(head, 14, "Head index = 3");
+        }
+        UseCfg(text);
+        EXPECT_EQ(Run(), 1002);
+        EXPECT_STREQ(thrown_.GetDetail(), c.detail);
+        EXPECT_EQ(Sent("QUOR_NRf_FR2_SFFT_List_mode_r"), 0u);
+        quorsim::ResetBench();
+    }
+}
+
 // With "Log Level = 0" the loader prints each test case read as its JSON text: the two TX
 // cases and the RX case, the sync cases not; at level 1 none is printed.
 TEST_F(NrFr2ListFramework, TheLoaderPrintsEachTestCaseReadAtLevelZero) {
