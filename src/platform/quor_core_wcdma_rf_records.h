@@ -144,10 +144,12 @@ static_assert(sizeof(WcdmaTxDpchRequest) == 28, "DPCH request");
 static_assert(offsetof(WcdmaTxDpchRequest, paMode) == 9, "PA mode at 9");
 static_assert(offsetof(WcdmaTxDpchRequest, band) == 16, "band at 16");
 
+// The phone writes its whole 3,448-byte confirm; only the ok flag (not 0 = ok) is read.
 struct WcdmaTxDpchConfirm {
     uint8_t ok;
-    uint8_t reserved[3];
+    uint8_t reserved[3447];
 };
+static_assert(sizeof(WcdmaTxDpchConfirm) == 3448, "DPCH confirm");
 
 // One PA control level: PA mode (0 high, 1 middle, 2 low), its nominal power PRF, its DC-DC,
 // Vm and VBias settings and its PA gain (1/32 dB register units; a higher gain code gives a
