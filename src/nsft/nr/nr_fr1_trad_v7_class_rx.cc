@@ -480,11 +480,11 @@ NrMixRxV7Request CNrTradNsftV7Class::FillDutMixRxParams(const NrNsftTestCase& te
     request.dlFrequencyKhz = rx.dlFrequencyKhz;
     request.spacing = rx.dlScs;
     request.band = testCase.bandNo;
-    // The channel's resource blocks at the spacing (15 or 30 kHz; another spacing has none).
-    request.bandwidthRbs = rx.dlScs <= 1
-                               ? CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz,
-                                                                static_cast<uint8_t>(rx.dlScs))
-                               : 0;
+    // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
+    // spacing leaves 0).
+    request.bandwidthRbs = rx.dlScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
+                           : rx.dlScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
+                                           : 0;
     request.rxRoute = rxRoute;
     if (!m_flags.isPseudoTRx) {
         return request;

@@ -439,6 +439,17 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
     // The common section's measurement bandwidth keys.
     std::string bandwidths_ =
         "TX Measurement Bandwidth(MHz)=20\nRX Measurement Bandwidth(MHz)=20\n";
+
+    // The journalled fields of every call of `function`, in order.
+    std::vector<std::string> FieldsOf(const char* function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
 };
 
 TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
@@ -451,6 +462,13 @@ TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
     // The instrument measures both paths together, so each Rx step starts once.
     EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 6u);
     EXPECT_TRUE(FailedItems().empty());
+    // Both spacings name the 20 MHz measurement channel to the phone in kHz, not in RBs.
+    for (const std::string& fields : FieldsOf("QUOR_NRf_TxPusch_V7_r")) {
+        EXPECT_NE(fields.find(" rbs=20000 "), std::string::npos) << fields;
+    }
+    for (const std::string& fields : FieldsOf("QUOR_NRf_StartMixRx_V7_r")) {
+        EXPECT_NE(fields.find(" bw=20000 "), std::string::npos) << fields;
+    }
 }
 
 // n1's Rx route left out of the Rx test still syncs n1's Tx routes: its band is the phone's
