@@ -482,9 +482,10 @@ NrMixRxV7Request CNrTradNsftV7Class::FillDutMixRxParams(const NrNsftTestCase& te
     request.band = testCase.bandNo;
     // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
     // spacing leaves 0).
-    request.bandwidthRbs = rx.dlScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
-                           : rx.dlScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
-                                           : 0;
+    request.bandwidthRbs =
+        rx.dlScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
+        : rx.dlScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
+                        : 0;
     request.rxRoute = rxRoute;
     if (!m_flags.isPseudoTRx) {
         return request;

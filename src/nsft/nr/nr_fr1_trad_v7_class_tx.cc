@@ -330,9 +330,10 @@ NrPuschNsftRequest CNrTradNsftV7Class::FillDutTxParams(const NrNsftTestCase& tes
     request.ulFrequencyKhz = tx.ulFrequencyKhz;
     // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
     // spacing leaves 0).
-    request.bandwidthRbs = tx.ulScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
-                           : tx.ulScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
-                                           : 0;
+    request.bandwidthRbs =
+        tx.ulScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
+        : tx.ulScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
+                        : 0;
     request.rbOffset = tx.rbOffsets.at(step);
     request.rbLength = static_cast<uint16_t>(std::min<uint32_t>(
         tx.rbLengths.at(step),

@@ -341,9 +341,11 @@ void CNrSrsTestV7Class::StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t ver
     // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
     // spacing leaves 0).
     const uint32_t channelKhz =
-        setup.ulSpacing == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, testCase.bandwidthMhz)
-        : setup.ulSpacing == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, testCase.bandwidthMhz)
-                               : 0;
+        setup.ulSpacing == 0
+            ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, testCase.bandwidthMhz)
+        : setup.ulSpacing == 1
+            ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, testCase.bandwidthMhz)
+            : 0;
     const NrPuschNsftRequest request =
         FillSrsDutTxParams(testCase, entry.txRoute, m_syncFreePusch, channelKhz);
     ExecuteDutTxCmd(request);
