@@ -33,4 +33,17 @@ void NrToleratedError::ThrowIfHeld(CQuorErrorStatus& itemStatus) const {
     }
 }
 
+NrToleratedThrow ToleratedThrowOf(std::exception_ptr thrown, const CQuorErrorStatus& owner,
+                                  const std::string& routeTest) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const CQuorErrorStatus& status) {
+        return {status, status.GetStatusText()};
+    } catch (...) {
+        NrToleratedThrow kept{owner, "Tool - Tool flow exception, please contact tool owner"};
+        kept.error.SetError(3000, routeTest.c_str());
+        return kept;
+    }
+}
+
 }  // namespace QUORCalibrationLibrary
