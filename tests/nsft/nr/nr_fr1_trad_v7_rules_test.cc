@@ -83,8 +83,7 @@ TEST(NrFr1TradV7RulesTest, WhatIsNoStatusIsKeptAs3000NamingTheRouteTest) {
         {"a bare status code",
          std::make_exception_ptr(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4008)), 3000,
          routeTest},
-        {"a standard exception", std::make_exception_ptr(std::runtime_error("x")), 3000,
-         routeTest},
+        {"a standard exception", std::make_exception_ptr(std::runtime_error("x")), 3000, routeTest},
         {"an integer", std::make_exception_ptr(-1), 3000, routeTest},
     };
     for (const Case& c : cases) {
