@@ -1,5 +1,7 @@
 #include "nsft/nr/nr_fr1_trad_v7_rules.h"
 
+#include <algorithm>
+
 #include "items/base/nr/nr_utility_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -31,6 +33,11 @@ void NrToleratedError::ThrowIfHeld(CQuorErrorStatus& itemStatus) const {
         itemStatus = m_error;
         throw CQuorErrorStatus(itemStatus);
     }
+}
+
+uint16_t NrSnrField(long snrDb) {
+    // Mends a wrap: a negative SNR would read as tens of thousands of dB; it is held at 0.
+    return static_cast<uint16_t>(std::clamp<long>(snrDb, 0, 65535));
 }
 
 NrToleratedThrow ToleratedThrowOf(std::exception_ptr thrown, const CQuorErrorStatus& owner,

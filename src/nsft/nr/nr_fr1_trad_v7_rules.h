@@ -41,6 +41,9 @@ class NrToleratedError {
     CQuorErrorStatus m_error;
 };
 
+// The whole-dB SNR a phone reported, as the step report's unsigned field holds it.
+uint16_t NrSnrField(long snrDb);
+
 // What a tolerated step keeps of what it threw, and the text its report is reset with: a status
 // as it is, with its text; anything else 3000 naming the route test, with the tool's text.
 struct NrToleratedThrow {

@@ -65,6 +65,16 @@ TEST(NrFr1TradV7RulesTest, TheFirstToleratedErrorIsKeptUntilTheNextAttempt) {
     EXPECT_NO_THROW(tolerated.ThrowIfHeld(item));
 }
 
+// The step report's SNR is unsigned: a reported SNR below 0 dB is held at 0, not wrapped to
+// 65533 dB; every value the field holds is kept.
+TEST(NrFr1TradV7RulesTest, ANegativeSnrIsHeldAtZeroNotWrapped) {
+    const std::pair<long, uint16_t> cases[] = {{20, 20},    {0, 0},         {-3, 0},
+                                               {-32768, 0}, {32767, 32767}, {65535, 65535}};
+    for (const auto& [reported, field] : cases) {
+        EXPECT_EQ(NrSnrField(reported), field) << "reported " << reported;
+    }
+}
+
 // A tolerated step keeps a thrown status as it is; anything else it threw, a bare status code
 // among them, becomes 3000 naming the route test, and the report shows the tool's text.
 TEST(NrFr1TradV7RulesTest, WhatIsNoStatusIsKeptAs3000NamingTheRouteTest) {
