@@ -162,7 +162,6 @@ bool AdaptTasNrPusch(QUORCalibrationLibrary::NrPuschNsftRequest* request) {
     }
     request->bandwidthRbs = static_cast<std::uint32_t>(rbs);
     request->powerX256 = static_cast<std::int16_t>(request->powerX256 & 0xFFFF);
-    request->syncFreeTx = 1;
     return true;
 }
 
