@@ -55,7 +55,15 @@ std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
     if (status == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::AdaptTasNrPusch(&request);
+    // The phone reads the channel bandwidth in kHz; a value naming no channel at the spacing
+    // (an RB count) is refused. The TAS form, with its 16-bit power, is read as it is sent.
+    if (!quorsim::AdaptTasNrPusch(&request)) {
+        const auto channelRbs = quorsim::NrChannelRbsOfKhz(request.spacing, request.bandwidthRbs);
+        if (!channelRbs) {
+            return quorsim::kQuorInvalidArgument;
+        }
+        request.bandwidthRbs = *channelRbs;
+    }
     const auto forced = quorsim::nsft::NrFaults(handleId).puschStatus;
     std::uint32_t sync = forced.value_or(0);
     // A traditional PUSCH marked sync-free keeps the timing the phone already holds: it needs
@@ -253,9 +261,14 @@ QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || status == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::uint32_t sync =
-        quorsim::NrNsftSyncStatus(bench, handleId, request->band, request->dlFrequencyKhz,
-                                  quorsim::NrMixRxRbs(request->spacing, request->bandwidthRbs));
+    // The phone reads the downlink channel bandwidth in kHz; a value naming no channel at the
+    // spacing (an RB count) is refused.
+    const auto channelRbs = quorsim::NrChannelRbsOfKhz(request->spacing, request->bandwidthRbs);
+    if (!channelRbs) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::uint32_t sync = quorsim::NrNsftSyncStatus(bench, handleId, request->band,
+                                                         request->dlFrequencyKhz, *channelRbs);
     if (sync != 0) {
         *status = sync;
         return quorsim::kQuorNoDownlink;

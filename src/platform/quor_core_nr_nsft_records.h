@@ -35,7 +35,7 @@ struct NrPuschNsftRequest {
     uint32_t ulFrequencyKhz;
     uint8_t reserved12[2];
     uint16_t syncFreeTx;    // traditional form only
-    uint32_t bandwidthRbs;  // the channel's RBs at the spacing
+    uint32_t bandwidthRbs;  // the channel bandwidth at the spacing, kHz
     uint16_t rbOffset;
     uint16_t rbLength;
     uint32_t spacing;  // 0 15 kHz, 1 30 kHz
@@ -64,7 +64,7 @@ struct NrMixRxV7Request {
     uint32_t spacing;
     uint16_t band;
     uint16_t desenseFilled;
-    uint32_t bandwidthRbs;  // downlink bandwidth, kHz (or, in an older form, its RBs)
+    uint32_t bandwidthRbs;  // downlink channel bandwidth, kHz
     uint16_t desenseOn;
     int16_t desenseTxPowerX256;
     uint16_t desenseRbOffset;

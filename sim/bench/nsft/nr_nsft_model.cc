@@ -130,6 +130,17 @@ std::uint32_t NrMixRxRbs(std::uint32_t spacing, std::uint32_t bandwidth) {
     return bandwidth;
 }
 
+std::optional<std::uint32_t> NrChannelRbsOfKhz(std::uint32_t spacing, std::uint32_t khz) {
+    if (khz == 0 || khz % 1000 != 0) {
+        return std::nullopt;
+    }
+    const auto rbs = NrChannelRbs(static_cast<int>(spacing), static_cast<int>(khz / 1000));
+    if (!rbs) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*rbs);
+}
+
 bool NrNsftRxCalibrated(Bench& bench, int handle, std::uint16_t route, int band) {
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const auto found = truth.mmrf.rx.find({kNrRat, route});

@@ -26,6 +26,9 @@ std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,
 // MHz x 1000, 20000 for 20 MHz); an older form names the channel's RB count at the spacing,
 // which a kHz bandwidth never equals, so both are read.
 std::uint32_t NrMixRxRbs(std::uint32_t spacing, std::uint32_t bandwidth);
+// The RBs of the channel a V7 PUSCH or mixed Rx start names by its bandwidth in kHz (whole
+// MHz x 1000) at the spacing; nothing when the value names no channel there, as an RB count.
+std::optional<std::uint32_t> NrChannelRbsOfKhz(std::uint32_t spacing, std::uint32_t khz);
 // Whether the phone has the NR Rx route on the band and holds its Rx tables: a route without
 // them cannot report what it hears.
 bool NrNsftRxCalibrated(Bench& bench, int handle, std::uint16_t route, int band);

@@ -147,7 +147,9 @@ bool TasLteMixRxReport(Bench& bench, int handle, LteMixRxCaV5Report* report) {
 bool AdaptTasNrPusch(QUORCalibrationLibrary::NrPuschNsftRequest* request) {
     constexpr std::uint32_t kLeastChannelKhz = 5000;
     constexpr int kMostRbs = 273;
-    if (request == nullptr || request->bandwidthRbs < kLeastChannelKhz) {
+    // The traditional form names its sync route's low byte (1 or 2) at 44; the TAS form, none.
+    if (request == nullptr || request->bandwidthRbs < kLeastChannelKhz ||
+        request->form != QUORCalibrationLibrary::kNrPuschTraditional || request->syncRxRoute != 0) {
         return false;
     }
     const int channelMHz = static_cast<int>(request->bandwidthRbs / 1000);
@@ -160,7 +162,6 @@ bool AdaptTasNrPusch(QUORCalibrationLibrary::NrPuschNsftRequest* request) {
     }
     request->bandwidthRbs = static_cast<std::uint32_t>(rbs);
     request->powerX256 = static_cast<std::int16_t>(request->powerX256 & 0xFFFF);
-    request->syncFreeTx = 1;
     return true;
 }
 

@@ -32,9 +32,9 @@ void EndTasLteMixRx(int handle);
 bool TasLteMixRxReport(Bench& bench, int handle,
                        QUORCalibrationLibrary::LteMixRxCaV5Report* report);
 
-// The NR TAS form of the traditional PUSCH names its channel in kHz (no RB count reaches 5000)
-// and its power in 16 bits; it sends without a downlink. Turned into the traditional form's
-// RBs, power and sync-free mark; false (unchanged) for any other request.
+// The NR TAS form of the traditional PUSCH names its channel in kHz, no sync route at 44 and
+// its power in 16 bits; it syncs as the traditional form does (the SRS PUSCH has the same
+// form). Turned into the channel's RBs and power; false (unchanged) for any other request.
 bool AdaptTasNrPusch(QUORCalibrationLibrary::NrPuschNsftRequest* request);
 
 }  // namespace quorsim

@@ -581,22 +581,15 @@ void CNrTradNsftV7Class::RunTolerated(const char* method, const std::function<vo
         step();
         return;
     }
-    std::string text = "Tool - Tool flow exception, please contact tool owner";
+    std::string text;
     try {
         step();
         return;
-    } catch (const CQuorErrorStatus& status) {
-        m_tolerated.Keep(status);
-        text = status.GetStatusText();
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        CQuorErrorStatus status(m_errorStatus);
-        status.SetError(static_cast<int32_t>(code), "");
-        m_tolerated.Keep(status);
-        text = status.GetStatusText();
     } catch (...) {
-        CQuorErrorStatus status(m_errorStatus);
-        status.SetError(3000, Qualified(method).c_str());
-        m_tolerated.Keep(status);
+        const NrToleratedThrow kept =
+            ToleratedThrowOf(std::current_exception(), m_errorStatus, Qualified(method));
+        m_tolerated.Keep(kept.error);
+        text = kept.text;
     }
     LogError(m_handleId, "%s() error tolerated: %s", Qualified(method).c_str(), text.c_str());
     reset(text);

@@ -480,11 +480,12 @@ NrMixRxV7Request CNrTradNsftV7Class::FillDutMixRxParams(const NrNsftTestCase& te
     request.dlFrequencyKhz = rx.dlFrequencyKhz;
     request.spacing = rx.dlScs;
     request.band = testCase.bandNo;
-    // The channel's resource blocks at the spacing (15 or 30 kHz; another spacing has none).
-    request.bandwidthRbs = rx.dlScs <= 1
-                               ? CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz,
-                                                                static_cast<uint8_t>(rx.dlScs))
-                               : 0;
+    // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
+    // spacing leaves 0).
+    request.bandwidthRbs =
+        rx.dlScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
+        : rx.dlScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
+                        : 0;
     request.rxRoute = rxRoute;
     if (!m_flags.isPseudoTRx) {
         return request;
@@ -675,11 +676,11 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
     JudgeSensitivityAnswer(kName, failureLine, result, confirm.status, testCase, rxRoute, pathMask);
     if ((pathMask & 1u) != 0) {
         report.sensitivityMain = confirm.sensitivityX32[0] / 32.0;
-        report.snrMain = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[0], 0));
+        report.snrMain = NrSnrField(confirm.snrDb[0]);
     }
     if ((pathMask & 2u) != 0) {
         report.sensitivityDiv = confirm.sensitivityX32[1] / 32.0;
-        report.snrDiv = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[1], 0));
+        report.snrDiv = NrSnrField(confirm.snrDb[1]);
     }
     Log(m_handleId,
         "Sensitivity Test Frequency:(%uMHz), %s, TX power:(%hd) => SNR[0] = %hd(dB), SNR[1] = "
@@ -774,7 +775,7 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
             continue;
         }
         // The step's SNR is the first tone's.
-        const auto snr = static_cast<uint16_t>(std::max(0L, std::lround(confirm.snr[0][p] / 32.0)));
+        const uint16_t snr = NrSnrField(std::lround(confirm.snr[0][p] / 32.0));
         (p == 0 ? report.sensitivityMain : report.sensitivityDiv) = confirm.sensitivity[p] / 32.0;
         (p == 0 ? report.snrMain : report.snrDiv) = snr;
         if (toneReports) {

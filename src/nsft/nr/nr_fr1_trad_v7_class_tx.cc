@@ -328,11 +328,12 @@ NrPuschNsftRequest CNrTradNsftV7Class::FillDutTxParams(const NrNsftTestCase& tes
     request.band = testCase.bandNo;
     request.duplex = DuplexField(testCase, m_commonSettings.bEnableBurstMode != 0);
     request.ulFrequencyKhz = tx.ulFrequencyKhz;
-    // The channel's resource blocks at the spacing (15 or 30 kHz; another spacing has none).
-    request.bandwidthRbs = tx.ulScs <= 1
-                               ? CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz,
-                                                                static_cast<uint8_t>(tx.ulScs))
-                               : 0;
+    // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
+    // spacing leaves 0).
+    request.bandwidthRbs =
+        tx.ulScs == 0   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
+        : tx.ulScs == 1 ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
+                        : 0;
     request.rbOffset = tx.rbOffsets.at(step);
     request.rbLength = static_cast<uint16_t>(std::min<uint32_t>(
         tx.rbLengths.at(step),

@@ -1,5 +1,7 @@
 #include "nsft/nr/nr_fr1_trad_v7_rules.h"
 
+#include <algorithm>
+
 #include "items/base/nr/nr_utility_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -30,6 +32,24 @@ void NrToleratedError::ThrowIfHeld(CQuorErrorStatus& itemStatus) const {
     if (Holds()) {
         itemStatus = m_error;
         throw CQuorErrorStatus(itemStatus);
+    }
+}
+
+uint16_t NrSnrField(long snrDb) {
+    // Mends a wrap: a negative SNR would read as tens of thousands of dB; it is held at 0.
+    return static_cast<uint16_t>(std::clamp<long>(snrDb, 0, 65535));
+}
+
+NrToleratedThrow ToleratedThrowOf(std::exception_ptr thrown, const CQuorErrorStatus& owner,
+                                  const std::string& routeTest) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const CQuorErrorStatus& status) {
+        return {status, status.GetStatusText()};
+    } catch (...) {
+        NrToleratedThrow kept{owner, "Tool - Tool flow exception, please contact tool owner"};
+        kept.error.SetError(3000, routeTest.c_str());
+        return kept;
     }
 }
 

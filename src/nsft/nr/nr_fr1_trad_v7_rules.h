@@ -4,6 +4,8 @@
 // one run, and the instrument's sync downlink of a sync-free Tx step.
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "foundation/status/quor_status.h"
 #include "nsft/nr/nr_nsft_delegator_records.h"
@@ -38,6 +40,18 @@ class NrToleratedError {
   private:
     CQuorErrorStatus m_error;
 };
+
+// The whole-dB SNR a phone reported, as the step report's unsigned field holds it.
+uint16_t NrSnrField(long snrDb);
+
+// What a tolerated step keeps of what it threw, and the text its report is reset with: a status
+// as it is, with its text; anything else 3000 naming the route test, with the tool's text.
+struct NrToleratedThrow {
+    CQuorErrorStatus error;
+    std::string text;
+};
+NrToleratedThrow ToleratedThrowOf(std::exception_ptr thrown, const CQuorErrorStatus& owner,
+                                  const std::string& routeTest);
 
 // Applies a caller's flow flags for one run and gives the held ones back however it ends.
 class NrTradFlowFlagsScope {

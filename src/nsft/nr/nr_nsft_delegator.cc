@@ -5,6 +5,7 @@
 #include "nsft/nr/nr_nsft_delegator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +52,23 @@ std::string Join(const std::vector<uint16_t>& values) {
 
 bool UsesTestPaths(E_MODEM_GEN_TYPE generation) {
     return generation == MODEM_GEN_TYPE_DORN || generation == MODEM_GEN_TYPE_ELVA;
+}
+
+// Whether a sign in the text has no digit after it (an optional point between), as in "-inf".
+bool HoldsSignWithoutNumber(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '-' && text[i] != '+') {
+            continue;
+        }
+        size_t next = i + 1;
+        if (next < text.size() && text[next] == '.') {
+            ++next;
+        }
+        if (next >= text.size() || std::isdigit(static_cast<unsigned char>(text[next])) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -209,7 +227,12 @@ void CNrNsftDelegatorClass::ParseBandwidths(const ConfigRow& row, const char* me
     Log(m_handleId, "%s()", Qualified(method).c_str());
     ConfigReader reader = Reader(method);
     const ConfigRow each = WithKey(rows::kBandwidth, row.key);
-    for (const double mhz : Values(reader, each, reader.Text(row), kMaxBandwidths)) {
+    const std::string text = reader.Text(row);
+    if (HoldsSignWithoutNumber(text)) {
+        // The file reads the lone sign ("-inf") as 0: text that is no number is refused.
+        reader.Refuse(each, nullptr, text, "a sign without a number, " + std::string(each.field));
+    }
+    for (const double mhz : Values(reader, each, text, kMaxBandwidths)) {
         bandwidths.push_back(static_cast<uint8_t>(mhz));
     }
 }

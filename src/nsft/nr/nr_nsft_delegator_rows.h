@@ -146,7 +146,7 @@ inline constexpr ConfigRow kBypassCarkit{
 inline constexpr ConfigRow kBypassRoute{
     kCommonSection, "", K::kReal, "", 0, kMaxU16, "0", "a route number"};
 inline constexpr ConfigRow kBandwidth{
-    kCommonSection, "", K::kInteger, "MHz", 1, kMaxByte, "5", "a measurement bandwidth"};
+    kCommonSection, "", K::kInteger, "MHz", 0, kMaxByte, "5", "a measurement bandwidth"};
 // A number no section carries selects nothing.
 inline constexpr ConfigRow kFilterNumber{
     kCommonSection, "Test Case Filter", K::kInteger, "", 0, kMaxI32, "1",
@@ -162,10 +162,10 @@ inline constexpr ConfigRow kDownlinkFrequency{
     kTestCaseSection, "Downlink Frequency(1KHz)", K::kInteger, "kHz", 0, kMaxI32, "0",
     "the downlink frequency"};
 inline constexpr ConfigRow kUplinkBandwidth{
-    kTestCaseSection, "Uplink Bandwidth(MHz)", K::kInteger, "MHz", 1, kMaxByte, "5",
+    kTestCaseSection, "Uplink Bandwidth(MHz)", K::kInteger, "MHz", 0, kMaxByte, "5",
     "the uplink bandwidth"};
 inline constexpr ConfigRow kDownlinkBandwidth{
-    kTestCaseSection, "Downlink Bandwidth(MHz)", K::kInteger, "MHz", 1, kMaxByte, "5",
+    kTestCaseSection, "Downlink Bandwidth(MHz)", K::kInteger, "MHz", 0, kMaxByte, "5",
     "the downlink bandwidth"};
 inline constexpr ConfigRow kUplinkScs{
     kTestCaseSection, "Uplink SCS(KHz)", K::kInteger, "kHz", 0, kMaxU16, "30",

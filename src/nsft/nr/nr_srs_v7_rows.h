@@ -36,7 +36,7 @@ inline constexpr ConfigRow kDownlinkKhz{
     kTestCaseSection, "Downlink Frequency(1Khz)", K::kInteger, "kHz", 0, 2147483647.0, "0",
     "the downlink frequency"};
 inline constexpr ConfigRow kBandwidth{
-    kTestCaseSection, "Uplink Bandwidth(MHz)", K::kInteger, "MHz", 1, 255, "100",
+    kTestCaseSection, "Uplink Bandwidth(MHz)", K::kInteger, "MHz", 0, 255, "100",
     "the uplink bandwidth (one byte)"};
 inline constexpr ConfigRow kUplinkPower{
     kTestCaseSection, "Uplink Power (dBm)", K::kReal, "dBm", -128, 127, "23.0",

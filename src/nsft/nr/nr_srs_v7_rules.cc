@@ -69,14 +69,14 @@ SrsSyncPath SrsEntryConnection(bool multiPort, const std::set<uint16_t>& bypasse
 }
 
 NrPuschNsftRequest FillSrsDutTxParams(const NrSrsTestCase& testCase, uint16_t txRoute,
-                                      bool syncFreePusch, uint32_t channelRbs) {
+                                      bool syncFreePusch, uint32_t channelKhz) {
     NrPuschNsftRequest request{};
     request.form = kNrPuschTraditional;
     request.band = testCase.band;
     request.duplex = 1;
     request.ulFrequencyKhz = testCase.ulFrequencyKhz;
     request.syncFreeTx = syncFreePusch ? 1 : 0;
-    request.bandwidthRbs = channelRbs;
+    request.bandwidthRbs = channelKhz;
     request.rbOffset = testCase.rbOffset;
     request.rbLength = testCase.rbLength;
     request.spacing = CNrUtilityClass::ConvertScsKhzToEnum(testCase.scsKhz);

@@ -65,9 +65,9 @@ enum class SrsSyncPath : uint8_t { kMain, kDiversity, kBypassTx, kBypassRx };
 SrsSyncPath SrsEntryConnection(bool multiPort, const std::set<uint16_t>& bypassedCarkits,
                                const NrTasVerifyEntry& entry);
 
-// The phone's PUSCH of a case on a Tx route (the channel's blocks at the case's spacing).
+// The phone's PUSCH of a case on a Tx route (the channel bandwidth in kHz at the case's spacing).
 NrPuschNsftRequest FillSrsDutTxParams(const NrSrsTestCase& testCase, uint16_t txRoute,
-                                      bool syncFreePusch, uint32_t channelRbs);
+                                      bool syncFreePusch, uint32_t channelKhz);
 // The instrument's Tx power measurement of a case with its sync downlink.
 NrTradNsftTxMeasure FillSrsInstTxParams(const NrSrsTestCase& testCase, uint32_t dlSyncKhz,
                                         double dlSyncPowerDbm);

@@ -338,10 +338,16 @@ void CNrSrsTestV7Class::StartTxTestByRoute(NrSrsTestCase& testCase, uint32_t ver
 
     ForceTasState(1, entry.txTasState, entry.rxTasState);
 
-    const uint32_t channelRbs = CNrUtilityClass::GetMaxRbCount(
-        m_handleId, testCase.bandwidthMhz, static_cast<uint8_t>(setup.ulSpacing));
+    // The phone takes the channel bandwidth in kHz at the spacing (15 or 30 kHz; another
+    // spacing leaves 0).
+    const uint32_t channelKhz =
+        setup.ulSpacing == 0
+            ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, testCase.bandwidthMhz)
+        : setup.ulSpacing == 1
+            ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, testCase.bandwidthMhz)
+            : 0;
     const NrPuschNsftRequest request =
-        FillSrsDutTxParams(testCase, entry.txRoute, m_syncFreePusch, channelRbs);
+        FillSrsDutTxParams(testCase, entry.txRoute, m_syncFreePusch, channelKhz);
     ExecuteDutTxCmd(request);
 
     NrNsftTxStepReport report{};

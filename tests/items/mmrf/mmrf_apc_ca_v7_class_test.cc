@@ -334,7 +334,7 @@ class MmrfApcCaV7NrTest : public MmrfApcCaV7ClassTest {
         request.band = 1;
         request.duplex = 1;
         request.ulFrequencyKhz = ulKhz;
-        request.bandwidthRbs = 52;  // 10 MHz at 15 kHz
+        request.bandwidthRbs = 10000;  // 10 MHz (52 RBs at 15 kHz)
         request.rbOffset = 20;
         request.rbLength = 10;
         request.mcs = 2;

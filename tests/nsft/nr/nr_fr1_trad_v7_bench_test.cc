@@ -439,6 +439,17 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
     // The common section's measurement bandwidth keys.
     std::string bandwidths_ =
         "TX Measurement Bandwidth(MHz)=20\nRX Measurement Bandwidth(MHz)=20\n";
+
+    // The journalled fields of every call of `function`, in order.
+    std::vector<std::string> FieldsOf(const char* function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
 };
 
 TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
@@ -451,6 +462,13 @@ TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
     // The instrument measures both paths together, so each Rx step starts once.
     EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 6u);
     EXPECT_TRUE(FailedItems().empty());
+    // Both spacings name the 20 MHz measurement channel to the phone in kHz, not in RBs.
+    for (const std::string& fields : FieldsOf("QUOR_NRf_TxPusch_V7_r")) {
+        EXPECT_NE(fields.find(" rbs=20000 "), std::string::npos) << fields;
+    }
+    for (const std::string& fields : FieldsOf("QUOR_NRf_StartMixRx_V7_r")) {
+        EXPECT_NE(fields.find(" bw=20000 "), std::string::npos) << fields;
+    }
 }
 
 // n1's Rx route left out of the Rx test still syncs n1's Tx routes: its band is the phone's
@@ -750,7 +768,7 @@ TEST_F(NrTradNsftV7BenchTest, ASearchLevelPastItsFieldIsRefusedWithTheCasesKey) 
 // An enabled direction whose measurement bandwidth key holds no number would run none of its
 // steps and pass; it is refused naming the key and its text before anything is sent. A
 // direction that is not enabled keeps its key unread; a direction listing only bandwidths no
-// case has runs no step of it and passes.
+// case has runs no step of it and passes; a bandwidth of 0 is read, not refused.
 TEST_F(NrTradNsftV7BenchTest, AnEnabledDirectionWithNoMeasurementBandwidthIsRefused) {
     struct Case {
         const char* what;
@@ -758,6 +776,7 @@ TEST_F(NrTradNsftV7BenchTest, AnEnabledDirectionWithNoMeasurementBandwidthIsRefu
         const char* rx;
         bool txOn;
         const char* detail;  // nullptr: the run measures and passes
+        int code = 1002;
     };
     const Case cases[] = {
         {"Tx empty", "", "20", true,
@@ -768,11 +787,16 @@ TEST_F(NrTradNsftV7BenchTest, AnEnabledDirectionWithNoMeasurementBandwidthIsRefu
          "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:"},
         {"Rx inf", "20", "inf", true,
          "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:inf"},
-        // The "-" of "-inf" reads as a bandwidth of 0: the detail still shows the key's text.
+        // The file reads the "-" of "-inf" as 0, but no number is written: refused.
         {"Tx -inf", "-inf", "20", true,
          "Section:[NR NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:-inf"},
         {"Rx -inf", "20", "-inf", true,
          "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz), value:-inf"},
+        {"Tx a lone sign after a bandwidth", "20, -", "20", true,
+         "Section:[NR NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:20, -"},
+        // 0 is taken as written; the instrument cannot preset a channel of 0 MHz, and the run
+        // ends there before anything is sent.
+        {"Tx 0", "0", "20", true, "VANTIX_NR_TRAD_NSFT_PreSetting_r", 5009},
         {"Tx not enabled, its key empty", "", "20", false, nullptr},
         // "x7" lists 7 MHz, a bandwidth none of the cases has: no Tx step, as for any listed
         // bandwidth without a case.
@@ -793,7 +817,7 @@ TEST_F(NrTradNsftV7BenchTest, AnEnabledDirectionWithNoMeasurementBandwidthIsRefu
             continue;
         }
         EXPECT_EQ(test.Run(), 1u);
-        EXPECT_EQ(test.ErrorStatus().GetCode(), 1002);
+        EXPECT_EQ(test.ErrorStatus().GetCode(), c.code);
         EXPECT_STREQ(test.ErrorStatus().GetDetail(), c.detail);
         EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
         EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 0u);

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "handle_view/status_code.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -59,6 +63,46 @@ TEST(NrFr1TradV7RulesTest, TheFirstToleratedErrorIsKeptUntilTheNextAttempt) {
     tolerated.Reset();
     EXPECT_FALSE(tolerated.Holds());
     EXPECT_NO_THROW(tolerated.ThrowIfHeld(item));
+}
+
+// The step report's SNR is unsigned: a reported SNR below 0 dB is held at 0, not wrapped to
+// 65533 dB; every value the field holds is kept.
+TEST(NrFr1TradV7RulesTest, ANegativeSnrIsHeldAtZeroNotWrapped) {
+    const std::pair<long, uint16_t> cases[] = {{20, 20},    {0, 0},         {-3, 0},
+                                               {-32768, 0}, {32767, 32767}, {65535, 65535}};
+    for (const auto& [reported, field] : cases) {
+        EXPECT_EQ(NrSnrField(reported), field) << "reported " << reported;
+    }
+}
+
+// A tolerated step keeps a thrown status as it is; anything else it threw, a bare status code
+// among them, becomes 3000 naming the route test, and the report shows the tool's text.
+TEST(NrFr1TradV7RulesTest, WhatIsNoStatusIsKeptAs3000NamingTheRouteTest) {
+    const std::string routeTest = "QUORCalibrationLibrary::CNrTradNsftV7Class::StartTxTestByRoute";
+    const char* const toolText = "Tool - Tool flow exception, please contact tool owner";
+    CQuorErrorStatus sync;
+    sync.SetError(4008, "PUSCH sync failed");
+    struct Case {
+        const char* what;
+        std::exception_ptr thrown;
+        int32_t code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"a status", std::make_exception_ptr(sync), 4008, "PUSCH sync failed"},
+        {"a bare status code",
+         std::make_exception_ptr(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4008)), 3000,
+         routeTest},
+        {"a standard exception", std::make_exception_ptr(std::runtime_error("x")), 3000, routeTest},
+        {"an integer", std::make_exception_ptr(-1), 3000, routeTest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NrToleratedThrow kept = ToleratedThrowOf(c.thrown, CQuorErrorStatus(), routeTest);
+        EXPECT_EQ(kept.error.GetCode(), c.code);
+        EXPECT_EQ(std::string(kept.error.GetDetail()), c.detail);
+        EXPECT_EQ(kept.text, c.code == 3000 ? std::string(toolText) : sync.GetStatusText());
+    }
 }
 
 TEST(NrFr1TradV7RulesTest, FlowFlagsComeBackHoweverTheRunEnds) {

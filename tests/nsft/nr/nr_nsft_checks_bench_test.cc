@@ -228,7 +228,7 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
         request.band = kBand;
         request.duplex = 1;
         request.ulFrequencyKhz = kUlKhz;
-        request.bandwidthRbs = channelRbs;
+        request.bandwidthRbs = bandwidthMhz * 1000u;  // the phone takes the channel in kHz
         request.rbOffset = 20;
         request.rbLength = 10;
         request.spacing = 1;

@@ -147,6 +147,23 @@ TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldsHoldAreTakenAsWritten) {
     EXPECT_EQ(o->delegator.ParseUplinkPower("Case", powers), 3u);
     EXPECT_EQ(powers, std::vector<float>({-128.0f, -127.5f, 127.9f}));
 
+    // A bandwidth is any byte, 0 among them: in the measurement lists and in a case.
+    auto zero = Make(
+        "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=0, 255\n"
+        "RX Measurement Bandwidth(MHz)=20, 0\nTest Case Filter=3\n"
+        "[NR NSFT Test Case_3]\nBAND Indicator=n78\nUplink Bandwidth(MHz)=0\n"
+        "Downlink Bandwidth(MHz)=0\n");
+    std::list<uint8_t> tx, rx;
+    zero->delegator.ParseCommonConfigTxBandwidth(tx);
+    zero->delegator.ParseCommonConfigRxBandwidth(rx);
+    EXPECT_EQ(tx, std::list<uint8_t>({0, 255}));
+    EXPECT_EQ(rx, std::list<uint8_t>({20, 0}));
+    NrNsftTestCaseList zeroCases;
+    zero->delegator.ParseTestCaseConfig(zeroCases, 300);
+    ASSERT_EQ(zeroCases.size(), 1u);
+    EXPECT_EQ(zeroCases.front().tx.ulBandwidthsMhz, std::list<uint8_t>({0}));
+    EXPECT_EQ(zeroCases.front().rx.dlBandwidthsMhz, std::list<uint8_t>({0}));
+
     // A filter keeps every number it lists, however many.
     std::string many = "[NR NSFT Common Settings]\nTest Case Filter=";
     for (int n = 1; n <= 301; ++n) {

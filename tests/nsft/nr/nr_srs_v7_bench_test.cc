@@ -282,13 +282,14 @@ TEST_F(NrSrsV7BenchTest, AnMcsOrSpacingIsAnyByte) {
         "[NR SRS NSFT Test Case_1]\nBAND Indicator=n78\n"
         "Uplink Frequency(1Khz)=" +
         std::to_string(kTddUlKhz) + "\n";
-    UseCfg(section + "Uplink MCS=255\nUplink SCS (KHz)=240\n");
+    UseCfg(section + "Uplink MCS=255\nUplink SCS (KHz)=240\nUplink Bandwidth(MHz)=0\n");
     {
         CNrSrsTestV7Class test(Handle(), static_cast<uint32_t>(Id()));
         test.ParseNsftConfig();
         ASSERT_EQ(test.TestCases().size(), 1u);
         EXPECT_EQ(test.TestCases()[0].mcs, 255);
         EXPECT_EQ(test.TestCases()[0].scsKhz, 240);
+        EXPECT_EQ(test.TestCases()[0].bandwidthMhz, 0) << "a bandwidth byte of 0 is still a byte";
     }
     for (const char* line : {"Uplink MCS=256", "Uplink SCS (KHz)=256"}) {
         SCOPED_TRACE(line);

@@ -57,7 +57,7 @@ inline QUORCalibrationLibrary::NrPuschNsftRequest NrStepPusch(const NrStep& step
     request.band = static_cast<std::uint16_t>(step.band);
     request.duplex = 1;
     request.ulFrequencyKhz = step.ulKhz;
-    request.bandwidthRbs = step.rbs;
+    request.bandwidthRbs = 1000u * step.bandwidthMHz;  // the phone takes the channel in kHz
     request.rbOffset = step.rbOffset;
     request.rbLength = step.rbLength;
     request.spacing = step.spacing;

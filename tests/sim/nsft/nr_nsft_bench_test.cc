@@ -144,7 +144,7 @@ class NrNsftBenchTest : public BenchTest {
         request.band = kBand;
         request.duplex = 1;
         request.ulFrequencyKhz = kUlKhz;
-        request.bandwidthRbs = kRbs;
+        request.bandwidthRbs = kBandwidthKhz;
         request.rbOffset = rbOffset;
         request.rbLength = rbLength;
         request.spacing = 1;
@@ -421,33 +421,43 @@ TEST_F(NrNsftBenchTest, RxReportsTheCellThroughTheLinkAndTheRouteAndCountsBlocks
     EXPECT_EQ(mainOnly.rssi[1][0], 0);
 }
 
-TEST_F(NrNsftBenchTest, TheMixedRxStartReadsItsDownlinkBandwidthInKhzOrAsItsRbs) {
+TEST_F(NrNsftBenchTest, TheMixedRxStartReadsItsDownlinkBandwidthInKhzAndRefusesAnRbCount) {
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kNr, kBand, 0, -96.0);
     struct Case {
         const char* what;
         std::uint32_t bandwidth;
         double cellDbm;
         unsigned int status;
+        bool refused;  // the value names no channel in kHz at the spacing
     };
     // -96 dBm at 52 RBs: the phone syncs down to -99.08 dBm at 20 MHz (51 RBs at 30 kHz), only
     // down to -91.79 dBm at 100 MHz (273 RBs). The main cable is compensated.
-    for (const Case& c : {Case{"20 MHz in kHz, a strong cell", kBandwidthKhz, -70.0, 0},
-                          Case{"20 MHz in kHz, near sensitivity", kBandwidthKhz, -95.0, 0},
-                          Case{"20 MHz as its RB count", kRbs, -95.0, 0},
-                          Case{"100 MHz in kHz, near sensitivity", 100000, -95.0, 2},
-                          Case{"100 MHz in kHz, a strong cell", 100000, -70.0, 0}}) {
+    for (const Case& c : {Case{"20 MHz in kHz, a strong cell", kBandwidthKhz, -70.0, 0, false},
+                          Case{"20 MHz in kHz, near sensitivity", kBandwidthKhz, -95.0, 0, false},
+                          Case{"20 MHz as its RB count", kRbs, -70.0, 0, true},
+                          Case{"a kHz value off the channel grid", 20500, -70.0, 0, true},
+                          Case{"100 MHz in kHz, near sensitivity", 100000, -95.0, 2, false},
+                          Case{"100 MHz in kHz, a strong cell", 100000, -70.0, 0, false}}) {
         SCOPED_TRACE(c.what);
         Downlink(c.cellDbm);
         const auto [result, status] = StartRx(10, kUlKhz, c.bandwidth);
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(result == 0, c.status == 0);
-        if (c.status == 0 && c.bandwidth != 100000) {
+        EXPECT_EQ(result == 0, c.status == 0 && !c.refused);
+        if (c.status == 0 && !c.refused && c.bandwidth != 100000) {
             // The report spreads the cell over the 20 MHz channel's 51 RBs.
             EXPECT_NEAR(Mean(Report().rsrp[0], 10),
                         c.cellDbm - rx_.lossDb[0] - 10 * std::log10(12.0 * kRbs), 1.0 / 32);
         }
         EXPECT_EQ(platform::QUOR_NRf_TestStop_V7_r(0, 5000), 0);
     }
+    // The PUSCH reads its channel the same way: the 20 MHz channel in kHz is sent, its RB
+    // count refused.
+    Downlink(-70.0);
+    EXPECT_EQ(Send(Pusch(20.0)).first, 0);
+    EXPECT_EQ(platform::QUOR_NRf_TestStop_V7_r(0, 5000), 0);
+    NrPuschNsftRequest byRbs = Pusch(20.0);
+    byRbs.bandwidthRbs = kRbs;
+    EXPECT_NE(Send(byRbs).first, 0);
 }
 
 TEST_F(NrNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth) {

@@ -88,7 +88,7 @@ class PowerLimitsTpcTest : public BenchTest {
         request.band = 78;
         request.duplex = 1;
         request.ulFrequencyKhz = kNrUlKhz;
-        request.bandwidthRbs = 51;
+        request.bandwidthRbs = 20000;  // 20 MHz, 51 RBs at 30 kHz
         request.rbOffset = 20;
         request.rbLength = 10;
         request.spacing = 1;

@@ -52,7 +52,7 @@ constexpr double kLsb = 1.0 / 32.0;
 const std::vector<uint32_t> kTxKhz = execution_testing::Frequencies(1922500, 7500, 8);
 const std::vector<uint32_t> kRxKhz = execution_testing::Frequencies(2112500, 10000, 5);
 // A 10 MHz PUSCH at 15 kHz: 52 RBs, DFT-s QPSK on 10 inner RBs (no power reduction).
-constexpr uint32_t kPuschRbs = 52;
+constexpr uint32_t kChannelKhz = 10000;  // 10 MHz, 52 RBs at 15 kHz
 // Test powers: each PA section's own and powers between sections.
 constexpr double kTestPowersDbm[] = {23.0, 20.0, 16.5, 12.3, 9.0, 5.0};
 // Cells the receiver hears in LNA modes 0, 2, 3 and 5.
@@ -188,7 +188,7 @@ class NrCalThenNsftTest : public execution_testing::TwoDutBench {
         request.band = kBand;
         request.duplex = 1;
         request.ulFrequencyKhz = ulKhz;
-        request.bandwidthRbs = kPuschRbs;
+        request.bandwidthRbs = kChannelKhz;
         request.rbOffset = 20;
         request.rbLength = 10;
         request.spacing = 0;
@@ -224,7 +224,7 @@ class NrCalThenNsftTest : public execution_testing::TwoDutBench {
         request.dlFrequencyKhz = dlKhz;
         request.spacing = 0;
         request.band = kBand;
-        request.bandwidthRbs = kPuschRbs;
+        request.bandwidthRbs = kChannelKhz;
         request.rxRoute = kNrRxVerify;
         unsigned int status = 99;
         const int started = platform::QUOR_NRf_StartMixRx_V7_r(Handle(), 10000, &request, &status);
