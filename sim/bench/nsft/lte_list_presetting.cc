@@ -19,9 +19,7 @@ std::optional<std::string> PresetLteList(int handle, const Q::LteNsftListPreSett
     if (s.mode != 1) {
         return Format("LTE list presetting of mode %u", s.mode);
     }
-    if (s.fddBandsInTestCases == 0 && s.tddBandsInTestCases == 0) {
-        return std::string("LTE list presetting without FDD or TDD bands");
-    }
+    // A presetting naming neither duplex kind is taken: the list's own steps name each cell.
     Presettings().Set(handle, s);
     return std::nullopt;
 }

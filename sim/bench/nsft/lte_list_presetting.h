@@ -1,6 +1,7 @@
 #pragma once
 // The LTE list-mode presetting an instrument holds per DUT: the duplex kinds of the run's cases
-// and the cells it will send. A presetting that names no duplex kind or another mode is refused.
+// and the cells it will send. A presetting of another mode is refused; one naming no duplex kind
+// is taken (a TAS run names none).
 
 #include <optional>
 #include <string>

@@ -487,6 +487,13 @@ void CMmrfEtSmartCharV9r2::ReadSection(const std::string& section, uint32_t type
             ClearFirstOnlyFields(t, &bw->etData[t][r]);
         }
     }
+    // The DPD LUT done flag takes the low byte of its integer; its word's high byte stays 0.
+    constexpr unsigned kDpdLutType = 13;
+    constexpr size_t kDpdLutDoneHighByte = 577;
+    if (bw->etData[kDpdLutType].size() > before[kDpdLutType] &&
+        bw->etData[kDpdLutType][before[kDpdLutType]].size() > kDpdLutDoneHighByte) {
+        bw->etData[kDpdLutType][before[kDpdLutType]][kDpdLutDoneHighByte] = 0;
+    }
     if (read) {
         return;
     }

@@ -286,17 +286,6 @@ bool LteNrFr1TasFramework::InitListModeStages() {
         m_logger->Log(kError, "[InitMemeber] %s", status.GetStatusText());
         return false;
     }
-    // The list-mode presetting tells the instrument which duplex kinds its cells will carry;
-    // one naming neither prepares no cell.
-    const auto holds = [this](uint8_t duplex) {
-        const auto in = [duplex](const auto& cases) {
-            return std::any_of(cases.begin(), cases.end(),
-                               [duplex](const TestcaseHead& c) { return c.duplexMode == duplex; });
-        };
-        return in(m_txTestcases) || in(m_rxTestcases) ? 1 : 0;
-    };
-    m_testSettings.hasFddTestcase = static_cast<uint8_t>(holds(1));
-    m_testSettings.hasTddTestcase = static_cast<uint8_t>(holds(0));
     list.limits.maxInstSteps = m_data.instMaxSteps;
     list.limits.maxInstTxSteps = m_data.instMaxTxSteps;
     list.limits.maxInstRxSteps = m_data.instMaxRxSteps;

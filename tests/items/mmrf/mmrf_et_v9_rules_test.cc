@@ -531,6 +531,230 @@ TEST_F(MmrfEtV9SectionTest, ShortTemperatureDeltasAreOnlyLogged) {
     EXPECT_EQ(Written(0x4001, 1).at("LT_to_NT_Delta"), Numbers(8, -3));
 }
 
+// Every key name of the calibration-section types, each given more numbers than any type takes
+// (the surplus is ignored) and levels and voltages valid everywhere.
+std::map<std::string, std::string> EveryCalibrationKey() {
+    std::map<std::string, std::string> keys;
+    const std::string zeros = Numbers(32, 0, 0);
+    const std::string volts = "1.0V,1.0V,1.0V,1.0V,1.0V,1.0V";
+    for (const char* list :
+         {"Algorithm Parameter0", "Parameter", "cmeas_rf_max", "cmeas_rf_min", "etm_vcc1_set_tbl",
+          "Pa control prf", "Pa control pa gain", "Tx compensation pa gain pa 0 temperature",
+          "Temperature_PA", "Temperature_RFIC"}) {
+        keys[list] = zeros;
+    }
+    for (const char* level :
+         {"esc_vpa_mean_target", "esc_vpa_swing_target", "etm_ldo_pavcc1", "vpa_max", "vpa_min"}) {
+        keys[level] = volts;
+    }
+    for (int n = 0; n < 6; ++n) {
+        for (int m = 0; m < 26; ++m) {
+            keys[et_v9_testing::Key("LUT%d_Groupdelay_case%02d", n, m)] = zeros;
+            keys[et_v9_testing::Key("Prf%d_Groupdelay_case%02d", n, m)] = zeros;
+        }
+        for (int m = 0; m < 16; ++m) {
+            keys[et_v9_testing::Key("LUT%d_VinVpaLut_entry%02d", n, m)] = zeros;
+            keys[et_v9_testing::Key("VpaLUT%d_VinVpaLut_entry%02d", n, m)] = zeros;
+        }
+        for (int m = 0; m < 8; ++m) {
+            keys[et_v9_testing::Key("LUT%d_Cbw%d_PathDelay", n, m)] = zeros;
+            keys[et_v9_testing::Key("Prf%d_Cbw%d_PathDelay", n, m)] = zeros;
+            keys[et_v9_testing::Key("LUT%d_DPD_Comp_Coef%d", n, m)] = zeros;
+        }
+        for (const char* name :
+             {"LUT%d_GainComp_dB", "VpaLUT%d_GainComp_dB", "LUT%d Tx compensation pa gain",
+              "VpaLUT%d Tx compensation pa gain", "LUT%d_Poutmax", "Prf%d_Pinmax",
+              "Prf%d_DPD_Comp_Coef_I", "Prf%d_DPD_Comp_Coef_Q", "Prf%d_DPD_Comp_Coef_P",
+              "Prf%d_DPD_Comp_GainNorm", "Prf%d_DPD_Comp_AmpMax", "Prf%d_DPD_Comp_AmpMaxClip",
+              "Prf%d_DPD_Comp_PgaGain", "Prf%d_DPD_Comp_BbGain"}) {
+            keys[et_v9_testing::Key(name, n)] = zeros;
+        }
+        keys[et_v9_testing::Key("VpaLUT%d_Vrms_Offset", n)] = volts;
+    }
+    return keys;
+}
+
+// One key of a calibration-section type at a time, in a bandwidth of two blocks (band 1): the
+// value lands at its own offset of each block's record. A per-block list of 16 numbers from
+// `first` gives sub-band s of block 1 the number first + 8 + s.
+TEST_F(MmrfEtV9SectionTest, EachCalibrationKeyLiesAtItsOffsetInEachBlock) {
+    enum Kind { kU8, kI8, kU16, kI16, kU32 };
+    constexpr int64_t kFirstOnly = INT64_MIN;  // block 1 not checked here
+    struct Probe {
+        unsigned type;
+        std::string key, text;
+        size_t offset;
+        Kind kind;
+        int64_t block0, block1;
+    };
+    const std::string perBlock = Numbers(16, -20);       // block 1 sub-band s: -12 + s
+    const std::string bytesPerBlock = Numbers(16, 190);  // block 1 sub-band s: 198 + s
+    const std::string wordsPerBlock = Numbers(16, 70000);
+    const std::string gains = et_v9_testing::Sixteenths(32, -16);  // block 1 entry e: e sixteenths
+    const std::string subbandGains = et_v9_testing::Sixteenths(16, -5);  // block 1 s: 3 + s
+    const Probe probes[] = {
+        // Factory-calibration information: u32[8] from 0, then 32, 34, 35, 36, 37, 40.
+        {1, "Algorithm Parameter0", wordsPerBlock, 4 * 5, kU32, 70005, 70013},
+        {1, "Algorithm control", "515", 32, kU16, 515, 515},
+        {1, "Delay K trial", "7", 34, kU8, 7, 7},
+        {1, "Delay K step", "9", 35, kU8, 9, 9},
+        {1, "Delay K cbw bitmap", "63", 36, kU8, 63, 63},
+        {1, "esc_vpa_mean_target", "1.0V,2.0V,3.3V", 37 + 2, kU8, 33, 33},
+        {1, "esc_vpa_swing_target", "0.4V,0.5V,0.6V", 40 + 2, kU8, 6, 6},
+        {6, "esc_vpa_mean_target", "1.0V,2.0V,3.3V,4.4V", 37 + 3, kU8, 44, 44},
+        {6, "Algorithm Parameter0", wordsPerBlock, 4 * 7, kU32, 70007, 70015},
+        // Control data: words at 0 and 4, band at 8, flag at 12, i16[8] at 16, delays
+        // [sub-band][LUT][case] from 32, gains [sub-band][LUT] from 1280, {max, min}[3] at 1304.
+        {2, "Version", "70000", 0, kU32, 70000, 70000},
+        {2, "Control", "65537", 4, kU32, 65537, 65537},
+        {2, "Version", "0", 8, kU16, 1, 1},
+        {2, "EtCalDoneFlag", "5", 12, kU8, 5, 5},
+        {2, "Parameter", perBlock, 16 + 2 * 3, kI16, -17, -9},
+        {2, "LUT2_Groupdelay_case13", perBlock, 32 + 2 * ((6 * 3 + 2) * 26 + 13), kI16, -14, -6},
+        {2, "LUT1_GainComp_dB", subbandGains, 1280 + 4 * 3 + 1, kI8, -1, 7},
+        {2, "cmeas_rf_max", "11,12,13", 1304 + 4 * 2, kI16, 13, 13},
+        {2, "cmeas_rf_min", "-1,-2,-3", 1304 + 4 * 1 + 2, kI16, -2, -2},
+        // Second form: the same head, delays [sub-band][PRF of 2][case of 17] from 32, gains
+        // [sub-band][LUT of 4] from 576, Vrms offsets [2][LUT of 4] from 608 in signed tenths.
+        {7, "Version", "7", 0, kU32, 7, 7},
+        {7, "Control", "8", 4, kU32, 8, 8},
+        {7, "Control", "0", 8, kU16, 1, 1},
+        {7, "EtCalDoneFlag", "2", 12, kU8, 2, 2},
+        {7, "Parameter", perBlock, 16 + 2 * 3, kI16, -17, -9},
+        {7, "Prf1_Groupdelay_case16", perBlock, 32 + 2 * ((6 * 2 + 1) * 17 + 16), kI16, -14, -6},
+        {7, "VpaLUT3_GainComp_dB", subbandGains, 576 + 4 * 4 + 3, kI8, -1, 7},
+        {7, "VpaLUT2_Vrms_Offset", "0.3V,0.7V", 608 + 4 * 1 + 2, kI8, 7, 7},
+        // ETM and VPA supplies: levels as tenths of a volt.
+        {3, "etm_ldo_pavcc1", "3.3V,4.9V", 1, kU8, 49, 49},
+        {3, "etm_vcc1_set_tbl", "4,5,6", 2 + 2, kU8, 6, 6},
+        {3, "vpa_max", "4.1V,4.2V,5.1V", 5 + 2, kU8, 51, 51},
+        {3, "vpa_min", "0.3V,0.4V,0.5V", 8 + 1, kU8, 4, 4},
+        {8, "etm_ldo_pavcc1", "3.3V,4.9V", 1, kU8, 49, 49},
+        {8, "etm_vcc1_set_tbl", "4,5", 3, kU8, 5, 5},
+        {8, "vpa_max", "4.2V", 4, kU8, 42, 42},
+        {8, "vpa_min", "0.4V", 5, kU8, 4, 4},
+        // Tx power-control data: {prf, gain}[3] from 0 in 1/32 dB, gains [entry][LUT] from 12
+        // in 1/16 dB, temperature i16[8] at 60, two bytes at 76 and 77.
+        {4, "Pa control prf", "1.5,2.5,-3.0", 4 * 2, kI16, -96, -96},
+        {4, "Pa control pa gain", "-1,-2,10.25", 4 * 2 + 2, kI16, 328, 328},
+        {4, "LUT2 Tx compensation pa gain", gains, 12 + 9 * 3 + 2, kI8, -7, 9},
+        {4, "Tx compensation pa gain pa 0 temperature", "0,0,0,0,0,0,0,-2.5", 60 + 14, kI16, -80,
+         -80},
+        {4, "PA section number", "3", 76, kU8, 3, 3},
+        {4, "is_et_pa_temp_compensate_optimized", "1", 77, kU8, 1, 1},
+        // Second form: prf i16[2] at 0, gain i16[4] at 4, gains [entry][LUT of 4] from 12,
+        // temperature at 76, the PRF count at 92, the flag at 93.
+        {9, "Pa control prf", "1.5,-2.0", 2, kI16, -64, -64},
+        {9, "Pa control pa gain", "0,0,0,4.0", 4 + 6, kI16, 128, 128},
+        {9, "VpaLUT3 Tx compensation pa gain", gains, 12 + 9 * 4 + 3, kI8, -7, 9},
+        {9, "Tx compensation pa gain pa 0 temperature", "0,0,0,0,0,0,0,-2.5", 76 + 14, kI16, -80,
+         -80},
+        {9, "Prf Number", "2", 92, kU8, 2, 2},
+        {9, "is_et_pa_temp_compensate_optimized", "1", 93, kU8, 1, 1},
+        // Calibration data: delays [sub-band][LUT][CBW] from 0, Vin-VPA [sub-band][LUT][entry]
+        // from 144, maxima [sub-band][LUT] from 528, coefficients [sub-band][coef][LUT] from 576.
+        {5, "LUT1_Cbw4_PathDelay", perBlock, (2 * 3 + 1) * 6 + 4, kI8, -18, -10},
+        {5, "LUT2_VinVpaLut_entry11", bytesPerBlock, 144 + (7 * 3 + 2) * 16 + 11, kU8, 197, 205},
+        {5, "LUT0_Poutmax", perBlock, 528 + (1 * 3 + 0) * 2, kI16, -19, -11},
+        {5, "LUT2_DPD_Comp_Coef6", wordsPerBlock, 576 + 4 * ((3 * 8 + 6) * 3 + 2), kU32, 70003,
+         70011},
+        // Second form: delays [sub-band][PRF of 2][CBW] from 0, Vin-VPA [sub-band][LUT of 4]
+        // [entry] from 96, maxima [sub-band][PRF] from 608.
+        {10, "Prf1_Cbw5_PathDelay", perBlock, (2 * 2 + 1) * 6 + 5, kI8, -18, -10},
+        {10, "VpaLUT3_VinVpaLut_entry15", bytesPerBlock, 96 + (7 * 4 + 3) * 16 + 15, kU8, 197, 205},
+        {10, "Prf1_Pinmax", perBlock, 608 + (6 * 2 + 1) * 2, kI16, -14, -6},
+        // Temperature calibration data: the flag at 0 (first block only), delays [sub-band]
+        // [PRF of 3][CBW] from 2, Vin-VPA [sub-band][LUT of 6][entry] from 146, maxima from 914,
+        // {PA, RFIC}[8] from 962, gains [entry][LUT of 6] from 978, gain i16[6] at 1074 (first).
+        {12, "EtCalDoneFlag", "3", 0, kU8, 3, kFirstOnly},
+        {12, "Prf2_Cbw5_PathDelay", perBlock, 2 + (2 * 3 + 2) * 6 + 5, kI8, -18, -10},
+        {12, "VpaLUT5_VinVpaLut_entry15", bytesPerBlock, 146 + (7 * 6 + 5) * 16 + 15, kU8, 197,
+         205},
+        {12, "Prf2_Pinmax", perBlock, 914 + (6 * 3 + 2) * 2, kI16, -14, -6},
+        {12, "Temperature_PA", perBlock, 962 + 3 * 2, kI8, -17, -9},
+        {12, "Temperature_RFIC", Numbers(16, 40), 962 + 3 * 2 + 1, kI8, 43, 51},
+        {12, "VpaLUT5 Tx compensation pa gain", gains, 978 + 9 * 6 + 5, kI8, -7, 9},
+        {12, "Pa control pa gain", "0,0,0,0,0,-1.5", 1074 + 10, kI16, -48, kFirstOnly},
+        // DPD LUT data: 24 bytes per PRF p and sub-band k at 192 p + 24 k (I, Q, P words, then
+        // GainNorm, AmpMax, AmpMaxClip, PgaGain, BbGain), the flag at 576 (first).
+        {13, "Prf1_DPD_Comp_Coef_Q", wordsPerBlock, 192 + 24 * 3 + 4, kU32, 70003, 70011},
+        {13, "Prf0_DPD_Comp_Coef_P", wordsPerBlock, 24 * 1 + 8, kU32, 70001, 70009},
+        {13, "Prf2_DPD_Comp_GainNorm", perBlock, 384 + 24 * 2 + 12, kI16, -18, -10},
+        {13, "Prf0_DPD_Comp_AmpMax", perBlock, 24 * 5 + 14, kI16, -15, -7},
+        {13, "Prf0_DPD_Comp_AmpMaxClip", perBlock, 16, kI16, -20, -12},
+        {13, "Prf1_DPD_Comp_PgaGain", perBlock, 192 + 24 * 7 + 18, kI16, -13, -5},
+        {13, "Prf2_DPD_Comp_BbGain", perBlock, 384 + 24 * 6 + 20, kI16, -14, -6},
+        {13, "EtDpdLutCalDoneFlag", "1", 576, kU16, 1, kFirstOnly},
+    };
+    const auto valueAt = [](const std::vector<uint8_t>& record, size_t at, Kind kind) -> int64_t {
+        switch (kind) {
+            case kU8:
+                return record.at(at);
+            case kI8:
+                return static_cast<int8_t>(record.at(at));
+            case kU16:
+                return At<uint16_t>(record, at);
+            case kI16:
+                return At<int16_t>(record, at);
+            case kU32:
+                return At<uint32_t>(record, at);
+        }
+        return -1;
+    };
+    const size_t sizes[] = {12, 44, 1316, 11, 78, 1344, 44, 616, 6, 94, 640, 1884, 1086, 580};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.type) + " " + p.key);
+        std::map<std::string, std::string> keys = EveryCalibrationKey();
+        keys[p.key] = p.text;
+        lists_ = EtV9BlockLists();
+        const EtV9BwInfo info{1, 0, 2, 20000, 0, false};
+        bool read = false;
+        try {
+            read = ReadEtV9Section(&Ini(keys), status_, kSection, 1u << p.type, info, false,
+                                   &lists_, &fault_, &log_, true, true);
+        } catch (const CQuorErrorStatus& thrown) {
+            FAIL() << thrown.GetCode() << " " << thrown.GetStatusText();
+        }
+        ASSERT_TRUE(read) << fault_.detail;
+        ASSERT_EQ(lists_[p.type].size(), 2u);
+        for (const auto& record : lists_[p.type]) {
+            ASSERT_EQ(record.size(), sizes[p.type]);
+        }
+        EXPECT_EQ(valueAt(lists_[p.type][0], p.offset, p.kind), p.block0);
+        // A value the phone takes only in block 0 is cleared by the item after this copy.
+        if (p.block1 != kFirstOnly) {
+            EXPECT_EQ(valueAt(lists_[p.type][1], p.offset, p.kind), p.block1);
+        }
+    }
+}
+
+// A signed path delay and an unsigned Vin-VPA entry of the temperature calibration type go out
+// as text and come back as the same bytes (a sign lost on either side would turn 200 into -56 or
+// -3 into 253).
+TEST_F(MmrfEtV9SectionTest, TemperatureCalibrationBytesSurviveAWriteAndARead) {
+    std::map<std::string, std::string> keys = EveryCalibrationKey();
+    keys["Prf1_Cbw2_PathDelay"] = "0,0,0,0,-3,0,0,0";
+    keys["VpaLUT3_VinVpaLut_entry07"] = "0,0,0,0,0,200,0,0";
+    const EtV9BwInfo info{1, 0, 1, 20000, 0, false};
+    const auto read = [&](const std::map<std::string, std::string>& text) {
+        lists_ = EtV9BlockLists();
+        EXPECT_TRUE(ReadEtV9Section(&Ini(text), status_, kSection, 1u << 12, info, false, &lists_,
+                                    &fault_, &log_, true, true))
+            << fault_.detail;
+        return lists_[12].empty() ? std::vector<uint8_t>() : lists_[12][0];
+    };
+    const std::vector<uint8_t> first = read(keys);
+    ASSERT_EQ(first.size(), 1086u);
+    const size_t delayAt = 2 + (4 * 3 + 1) * 6 + 2;     // [sub-band 4][PRF 1][CBW 2]
+    const size_t entryAt = 146 + (5 * 6 + 3) * 16 + 7;  // [sub-band 5][LUT 3][entry 7]
+    EXPECT_EQ(static_cast<int8_t>(first[delayAt]), -3);
+    EXPECT_EQ(first[entryAt], 200);
+    const std::map<std::string, std::string> written = Written(1u << 12, 1);
+    EXPECT_EQ(written.at("Prf1_Cbw2_PathDelay"), "0,0,0,0,-3,0,0,0");
+    EXPECT_EQ(written.at("VpaLUT3_VinVpaLut_entry07"), "0,0,0,0,0,200,0,0");
+    EXPECT_EQ(read(written), first);
+}
+
 // A dispersion record whose figures name its bandwidth and block.
 std::vector<uint8_t> Dispersion(int bw, int block, bool valid) {
     MmrfEtV9DispersionRecord record{};

@@ -287,6 +287,20 @@ TEST_F(MmrfEtSmartCharV9r2Test, TemperatureCompensationSectionIsReadOnlyWithItsS
     // "Pa control pa gain" 1.5 dB is 48 in 1/32 dB, block 0 only.
     EXPECT_EQ(I16(Bw(0).etData[12][0], 1074), 48);
     EXPECT_EQ(I16(Bw(0).etData[12][1], 1074), 0);
+    // The two done flags (type 12's byte at 0, type 13's word at 576) also in block 0 only.
+    EXPECT_EQ(Bw(0).etData[12][0][0], 1);
+    EXPECT_EQ(Bw(0).etData[12][1][0], 0);
+    EXPECT_EQ(I16(Bw(0).etData[13][0], 576), 1);
+    EXPECT_EQ(I16(Bw(0).etData[13][1], 576), 0);
+    // The DPD LUT done flag keeps only the low byte of its integer.
+    std::map<std::string, std::string> cal = TempCalSection();
+    cal["EtDpdLutCalDoneFlag"] = "258";
+    UseIni(SectionText(kBw0, TempOffsetSetting()) + SectionText("LTE BAND1 CID1 BW0 ET", cal));
+    NewItem();
+    item_->SetEtDataBitmap(0x7001);
+    item_->SetTuningItems(HighTemperature());
+    ASSERT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 0) << detail_;
+    EXPECT_EQ(I16(Bw(0).etData[13][0], 576), 2);
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles) {

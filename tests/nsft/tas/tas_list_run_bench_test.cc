@@ -542,6 +542,14 @@ TEST_F(TasListRunBenchTest, TheRunWritesItsCommandLogWhereDebugLogPathPoints) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("\"nsft_v2_presetting.ucBandWidth\":2"), std::string::npos) << log;
+    // A TAS run names no duplex kind in its presetting (both flags 0, though its cases are FDD
+    // bands), and the instrument takes it: the list's own steps carry the cells.
+    EXPECT_NE(log.find("\"nsft_v2_presetting.bLteFddBandsInTestCases\":0,"
+                       "\"nsft_v2_presetting.bLteTddBandsInTestCases\":0"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(testing_support::FieldsOfCalls("VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", Id()),
+              (std::vector<std::string>{"mode=1 fdd=0 tdd=0"}));
     // The list is stopped once after the last action, as a sync-free list.
     EXPECT_NE(log.find("{\"funcName\":\"VANTIX_LTE_NSFT_ListMode_Stop_r\",\"localBuf\":"
                        "{\"isSyncFree\":1}"),

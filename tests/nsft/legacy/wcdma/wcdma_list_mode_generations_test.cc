@@ -280,6 +280,8 @@ TEST_F(V2ListTest, TheElnaFormSendsTheDiversityGainOnBothPaths) {
             ++high;
             EXPECT_NE(e.fields.find(" gain=90 "), std::string::npos) << e.fields;
             EXPECT_NE(e.fields.find(" rxd_gain=90 "), std::string::npos) << e.fields;
+            // The two-port form sets byte 75.
+            EXPECT_NE(e.fields.find(" temp=255 source=1 lpm=0"), std::string::npos) << e.fields;
         }
     }
     EXPECT_EQ(high, 2u);

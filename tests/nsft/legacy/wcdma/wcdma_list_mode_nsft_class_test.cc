@@ -505,6 +505,109 @@ TEST(WcdmaListRecords, TheDutRequestLiesAtItsOffsets) {
     EXPECT_EQ(u16(358), 0);
 }
 
+// The phone's list confirm (1,008 bytes): 0 sync status, the bit and error-bit counts of
+// frequency j at 2 + 4j and 202 + 4j, the main and diversity RSSIs of frequency j and LNA mode m
+// at 402 + 6j + 2m and 702 + 6j + 2m.
+TEST(WcdmaListRecords, TheDutConfirmIsReadAtItsOffsets) {
+    ASSERT_EQ(sizeof(WcdmaListDutConfirm), 1008u);
+    unsigned char b[1008] = {};
+    const auto put16 = [&](size_t at, int v) {
+        b[at] = static_cast<unsigned char>(v & 0xFF);
+        b[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    };
+    b[0] = 2;
+    put16(2 + 4 * 0, 10000);
+    put16(2 + 4 * 49, 9999);
+    put16(202 + 4 * 0, 7);
+    put16(202 + 4 * 49, 8);
+    put16(402 + 6 * 0 + 2 * 0, -1000);
+    put16(402 + 6 * 3 + 2 * 2, -1234);
+    put16(402 + 6 * 49 + 2 * 2, -1500);
+    put16(702 + 6 * 0 + 2 * 1, -2000);
+    put16(702 + 6 * 49 + 2 * 2, -2500);
+    WcdmaListDutConfirm c{};
+    std::memcpy(&c, b, sizeof c);
+    EXPECT_EQ(c.syncStatus, 2);
+    EXPECT_EQ(c.bits[0].value, 10000);
+    EXPECT_EQ(c.bits[49].value, 9999);
+    EXPECT_EQ(c.errorBits[0].value, 7);
+    EXPECT_EQ(c.errorBits[49].value, 8);
+    EXPECT_EQ(c.mainRssi[0][0], -1000);
+    EXPECT_EQ(c.mainRssi[3][2], -1234);
+    EXPECT_EQ(c.mainRssi[49][2], -1500);
+    EXPECT_EQ(c.diversityRssi[0][1], -2000);
+    EXPECT_EQ(c.diversityRssi[49][2], -2500);
+    // The count slots' upper halves and the slots between them read nothing.
+    EXPECT_EQ(c.bits[1].value, 0);
+    EXPECT_EQ(c.mainRssi[0][1], 0);
+}
+
+// The tester's plan (1,832 bytes): uplink and downlink UARFCNs (u32[50]) at 0 and 200, the
+// input and output cable losses (f64[50]) at 400 and 800, the cell search power at 1200, the two
+// tester doubles at 1208 and 1216, the LNA modes' downlink powers at 1224, the BER levels at
+// 1248, the band indices at 1648, the count at 1698, 1699 zero, the test masks at 1700, the
+// sequence at 1800 and 1830-1831 zero.
+TEST(WcdmaListRecords, TheTesterPlanLiesAtItsOffsets) {
+    WcdmaListTesterPlan p{};
+    ASSERT_EQ(sizeof p, 1832u);
+    p.uplinkUarfcn[0] = 9612;
+    p.uplinkUarfcn[49] = 9888;
+    p.downlinkUarfcn[0] = 10562;
+    p.downlinkUarfcn[49] = 10838;
+    p.inputCableLossDb[0] = 1.5;
+    p.inputCableLossDb[49] = 1.75;
+    p.outputCableLossDb[0] = 2.5;
+    p.outputCableLossDb[49] = 2.75;
+    p.cellSearchDbm = -50.0;
+    p.testerValue[0] = 3.0;
+    p.testerValue[1] = 4.0;
+    p.lnaModeDownlinkDbm[0] = -72.0;
+    p.lnaModeDownlinkDbm[2] = -36.0;
+    p.berLevelDbm[0] = -106.7;
+    p.berLevelDbm[49] = -100.0;
+    p.bandIndex[0] = 0;
+    p.bandIndex[49] = 7;
+    p.frequencyCount = 50;
+    p.testMask[0] = 70;
+    p.testMask[49] = 71;
+    p.sequence[0] = 14;
+    p.sequence[29] = 15;
+    unsigned char b[1832];
+    std::memcpy(b, &p, sizeof b);
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) |
+               static_cast<uint32_t>(b[at + 3]) << 24;
+    };
+    const auto f64 = [&](size_t at) {
+        double v;
+        std::memcpy(&v, b + at, sizeof v);
+        return v;
+    };
+    EXPECT_EQ(u32(0), 9612u);
+    EXPECT_EQ(u32(196), 9888u);
+    EXPECT_EQ(u32(200), 10562u);
+    EXPECT_EQ(u32(396), 10838u);
+    EXPECT_EQ(f64(400), 1.5);
+    EXPECT_EQ(f64(400 + 8 * 49), 1.75);
+    EXPECT_EQ(f64(800), 2.5);
+    EXPECT_EQ(f64(800 + 8 * 49), 2.75);
+    EXPECT_EQ(f64(1200), -50.0);
+    EXPECT_EQ(f64(1208), 3.0);
+    EXPECT_EQ(f64(1216), 4.0);
+    EXPECT_EQ(f64(1224), -72.0);
+    EXPECT_EQ(f64(1240), -36.0);
+    EXPECT_EQ(f64(1248), -106.7);
+    EXPECT_EQ(f64(1248 + 8 * 49), -100.0);
+    EXPECT_EQ(b[1648 + 49], 7);
+    EXPECT_EQ(b[1698], 50);
+    EXPECT_EQ(b[1699], 0);
+    EXPECT_EQ(b[1700] | (b[1701] << 8), 70);
+    EXPECT_EQ(b[1798] | (b[1799] << 8), 71);
+    EXPECT_EQ(b[1800], 14);
+    EXPECT_EQ(b[1829], 15);
+    EXPECT_EQ(b[1830] | b[1831], 0);
+}
+
 TEST(WcdmaListSequence, ZerosBecomeTheDefaultsAndTheReservedWordsClear) {
     uint8_t sequence[kWcdmaListSequenceBytes];
     std::memset(sequence, 0xAB, sizeof sequence);

@@ -78,6 +78,8 @@ TEST_F(V2Test, TheBandsElnaCaseChoosesItsGainsAndCellPowers) {
     const std::string band1 = ElnaFields(kBand1.downlink);
     EXPECT_NE(band1.find(" gain=85 "), std::string::npos) << band1;
     EXPECT_NE(band1.find(" rxd_gain=50 "), std::string::npos) << band1;
+    // The one-port form: 0xFF at byte 74, byte 75 clear, no low-power mode.
+    EXPECT_NE(band1.find(" temp=255 source=0 lpm=0"), std::string::npos) << band1;
     // No E-LNA: the gains without suffix.
     const std::string band8 = ElnaFields(kBand8.downlink);
     EXPECT_NE(band8.find(" gain=120 "), std::string::npos) << band8;

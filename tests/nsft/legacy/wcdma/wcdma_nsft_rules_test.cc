@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nsft/legacy/wcdma/wcdma_nsft_rules.h"
+#include "platform/quor_core_wcdma_rx_records.h"
 #include "platform/quor_core_wcdma_rx_v3_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -126,6 +127,56 @@ TEST(WcdmaNsftRules, TextFlagsSelectWhenTheyHoldAY) {
 // (HW AGC 0, bypasses 1-2, E-LNA modes 4-5, 0xFF at 6, 3 at 7, UARFCN 10, gains 12 to 19, the
 // V5 gain tables 20-21), V7 (HW AGC 0, 0xFF at 2, antenna 3, UARFCN 6, gains 8 to 15); the
 // readings at 8 and 10 (V7 6 and 8).
+// The external-LNA RSSI request (92 bytes): 1 at 0, the UARFCN at 2, 0xFF at 74, the port form
+// at 75, 76-77 zero, the main gain (quarter dB) at 78 and its LNA mode at 80, 82-83 zero, the
+// diversity gain at 84 and its mode at 86, 88-89 zero, 3 at 90, 0 at 91; the confirm (436
+// bytes): the main RSSI (i32, quarter dBm) at 76, the two-port diversity RSSI at 220.
+TEST(WcdmaNsftRecords, TheElnaRssiRequestAndConfirmLieAtTheirOffsets) {
+    WcdmaElnaRssiRequest r{};
+    ASSERT_EQ(sizeof r, 92u);
+    r.valid = 1;
+    r.uarfcn = 0x2A3B;
+    r.temperatureIndex = 0xFF;
+    r.gainFromCellPower = 1;
+    r.mainGainQuarterDb = -85;  // 0xFFAB
+    r.mainLnaMode = 2;
+    r.diversityGainQuarterDb = 0x0132;
+    r.diversityLnaMode = 2;
+    r.three = 3;
+    r.one = 0;
+    unsigned char bytes[92];
+    std::memcpy(bytes, &r, sizeof bytes);
+    unsigned char want[92] = {};
+    want[0] = 1;
+    want[2] = 0x3B;
+    want[3] = 0x2A;
+    want[74] = 0xFF;
+    want[75] = 1;
+    want[78] = 0xAB;
+    want[79] = 0xFF;
+    want[80] = 2;
+    want[84] = 0x32;
+    want[85] = 0x01;
+    want[86] = 2;
+    want[90] = 3;
+    for (size_t i = 0; i < sizeof want; ++i) {
+        EXPECT_EQ(bytes[i], want[i]) << "byte " << i;
+    }
+
+    unsigned char confirm[436] = {};
+    confirm[0] = 1;
+    const int32_t main = -280;       // -70 dBm
+    const int32_t diversity = -300;  // -75 dBm
+    std::memcpy(confirm + 76, &main, sizeof main);
+    std::memcpy(confirm + 220, &diversity, sizeof diversity);
+    WcdmaElnaRssiConfirm c{};
+    ASSERT_EQ(sizeof c, sizeof confirm);
+    std::memcpy(&c, confirm, sizeof c);
+    EXPECT_EQ(c.ok, 1);
+    EXPECT_EQ(c.mainRssi, -280);
+    EXPECT_EQ(c.diversityRssi, -300);
+}
+
 TEST(WcdmaNsftRecords, TheRssiRequestsAndConfirmsLieAtTheirOffsets) {
     WcdmaRssiRequestV5 v5{};
     WcdmaRssiRequestV3& r = v5.v3;
