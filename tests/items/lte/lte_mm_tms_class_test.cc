@@ -685,17 +685,39 @@ TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCo
     EXPECT_EQ(quorsim::co_clock::ReportedTemperaturesC(Id()).size(), 1u);
     ExpectHeatersOff();
 
-    TearDown();
-    SetUp();
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_MMRf_SetCoTmsDataV3_r";
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
-    EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(code_, 4001);
-    // Whichever command writes the coefficients, its failure names the oldest one.
-    EXPECT_EQ(detail_.rfind("Command:QUOR_ERf_SetCoTmsData_r, ReturnCode:", 0), 0u) << detail_;
-    EXPECT_EQ(Sent("QUOR_ERf_SetCoTmsData_r"), 0u);
+    // Each of the three coefficient writes, refused by the phone, is named as itself.
+    const struct {
+        bool coefficients;
+        uint32_t version;
+        const char* command;
+    } writes[] = {
+        {true, 4, "QUOR_MMRf_SetCoTmsDataV3_r"},
+        {true, 2, "QUOR_MMRf_SetCoTmsData_r"},
+        {false, 0, "QUOR_ERf_SetCoTmsData_r"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.command);
+        TearDown();
+        SetUp();
+        law_.t0C = 30.5;  // the T0 a phone below version 3 is fitted at
+        if (!w.coefficients) {
+            law_.c2PpmPerC2 = 0.0;
+            law_.c3PpmPerC3 = 9.85e-5;
+        }
+        ApplyLaw();
+        UseCoTmsData(w.version);
+        if (!w.coefficients) {
+            Phone().mmrf.items[kMmrfItemCoTmsData] = 0;
+        }
+        quorsim::FailureSpec spec;
+        spec.function = w.command;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_.rfind(std::string("Command:") + w.command + ", ReturnCode:", 0), 0u)
+            << detail_;
+    }
 }
 
 // The WCDMA heater of generation 5: the V7 DPCH request at the centre of the band's uplink
