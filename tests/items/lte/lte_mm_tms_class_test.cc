@@ -367,6 +367,17 @@ TEST_F(LteMmTmsTest, CycleFailuresEndWithTheHeatersOffAndNothingWritten) {
     }
 }
 
+// The first wait heats without a reading and takes none of the cycle's time: two monitor
+// periods of a 2-second cycle still follow a 1-second first wait.
+TEST_F(LteMmTmsTest, TheFirstWaitTakesNoPointAndNoneOfTheCycleTime) {
+    UseCfg(Cfg({{"HEATING_TOTAL_DURATION", "2000"},
+                {"HEATING_MONITOR_PERIOD", "1000"},
+                {"HEATING_RAISE_TIME_BUFFER", "1000"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::co_clock::ReportedTemperaturesC(Id()).size(), 2u);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+}
+
 // The configuration generation: without TMS_MODE the legacy procedure runs (its first point
 // before any heating, at the chamber); a co-TMS V4 phone needs TMS_MODE (1001), a V3 phone
 // refuses it (1002); TMS_MODE and CRYSTAL_CHECK other than 0 or 1 are refused.
