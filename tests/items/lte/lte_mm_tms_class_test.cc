@@ -631,8 +631,6 @@ TEST_F(LteMmTmsTest, GenerationTwoHeatsWithTheShortRequestAtTheAfcFrequency) {
     ExpectHeatersOff();
 }
 
-// The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
-// the coefficients names the command that failed.
 // The crystal's temperature query and the measuring tone fail with their command and code
 // alone, after their own line; the degree query of a phone that reports degrees likewise.
 TEST_F(LteMmTmsTest, AFailedTemperatureQueryOrToneNamesItsCommandAndCode) {
@@ -680,6 +678,39 @@ TEST_F(LteMmTmsTest, AFailedTemperatureQueryOrToneNamesItsCommandAndCode) {
     EXPECT_GE(tried, 2u);
 }
 
+// The PMIC heater refused at the heating cycle's start or at its end fails the cycle with the
+// switch's own line and the command's code.
+TEST_F(LteMmTmsTest, ARefusedPmicSwitchFailsTheCycleAfterItsLine) {
+    const struct {
+        unsigned int nth;
+        const char* line;
+    } cases[] = {{1, "Trun on PMIC heater control fail!"},
+                 {2, "Turn off PMIC heater control fail!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{"PA_HEATER_ON", "N"}, {"PMIC_HEATER_ON", "Y"}}));
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_MMRf_HeaterControl_r";
+        spec.nthCall = c.nth;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_.rfind("Command:QUOR_MMRf_HeaterControl_r, ReturnCode:", 0), 0u)
+            << detail_;
+        bool lined = false;
+        for (const auto& line : log.Lines()) {
+            lined |= line.text == c.line;
+        }
+        EXPECT_TRUE(lined);
+    }
+}
+
+// The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
+// the coefficients names the command that failed.
 TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCommand) {
     UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"HEATING_TOTAL_DURATION", "60000"}}));
     law_.hotC = 25.0;  // never warmer: only the stop ends the cycle
