@@ -367,6 +367,26 @@ TEST_F(LteMmTmsTest, CycleFailuresEndWithTheHeatersOffAndNothingWritten) {
     }
 }
 
+// The unit-test result (C0 2.0, C1 1.0) inside widened limits, on a phone that keeps its
+// coefficients below version 3: the file gets the pair and the multi-mode command its floats
+// and C0 x 2^28, C1 x 2^30.
+TEST_F(LteMmTmsTest, TheUnitTestPairReachesTheFileAndTheMultiModeRecord) {
+    law_.t0C = 30.5;
+    ApplyLaw();
+    UseCoTmsData(2);
+    UseCfg(Cfg({{"CO-TMS Unit test", "1"}, {"MAX_C1_LIMIT", "5"}, {"MIN_C1_LIMIT", "-5"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsData_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsDataV3_r"), 0u);
+    EXPECT_EQ(quorsim::co_clock::CoTmsDataFloats(Id()), (std::vector<float>{2.0f, 1.0f}));
+    const std::vector<int32_t> fixed = quorsim::co_clock::CoTmsData(Id());
+    ASSERT_EQ(fixed.size(), 4u);
+    EXPECT_EQ(fixed[0], 536870912);
+    EXPECT_EQ(fixed[1], 1073741824);
+    EXPECT_EQ(CalibrationData().ReadFloat("GPS COClock Coefficients", "C0", 99.0), 2.0);
+    EXPECT_EQ(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0), 1.0);
+}
+
 // The first wait heats without a reading and takes none of the cycle's time: two monitor
 // periods of a 2-second cycle still follow a 1-second first wait.
 TEST_F(LteMmTmsTest, TheFirstWaitTakesNoPointAndNoneOfTheCycleTime) {
