@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <regex>
@@ -294,6 +295,25 @@ TEST_F(LteMmTmsTest, CrystalCheckKeepsCoolingPointsCoolestFirstAndJudgesTheHyste
         }
     }
     EXPECT_EQ(judged, (std::vector<std::string>{"C0: [heat ", "C1: [heat "}));
+    // Each fit lists its points in measurement order: rising, then falling; a phone that
+    // reports degrees leaves every voltage ratio 0.
+    std::vector<double> listed;
+    size_t ratios = 0;
+    for (const auto& line : log.Lines()) {
+        double value = 0.0;
+        int index = 0;
+        if (std::sscanf(line.text.c_str(), "Temp %d (unit: degree Celcius): [%lf]", &index,
+                        &value) == 2) {
+            listed.push_back(value);
+        } else if (line.text.find(" (unit: voltage ratio): [") != std::string::npos) {
+            ++ratios;
+            EXPECT_NE(line.text.find("[0.000000]"), std::string::npos) << line.text;
+        }
+    }
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(ratios, 4u);
+    EXPECT_LT(listed[0], listed[1]);
+    EXPECT_GT(listed[2], listed[3]);
     const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
     ASSERT_GE(reported.size(), 4u);
     // The last two recorded points are the cooling cycle's, in the arrays coolest first.
