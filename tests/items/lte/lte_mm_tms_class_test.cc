@@ -338,6 +338,47 @@ TEST_F(LteMmTmsTest, CrystalCheckKeepsCoolingPointsCoolestFirstAndJudgesTheHyste
     ExpectHeatersOff();
 }
 
+// TMS_MODE 1 on a phone still warm from a first run: cooling first, then heating; the cooling
+// pair (0.1 ppm higher on the way down) is the one judged and written, and the procedure's
+// start is the first cooling point measured, its end the last heating point.
+TEST_F(LteMmTmsTest, CoolingFirstWritesTheCoolingPair) {
+    law_.hysteresisPpm = 0.1;
+    ApplyLaw();
+    UseCfg(Cfg({{"HEATING_FREQ_TEMP_POINT", "6"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const size_t before = quorsim::co_clock::ReportedTemperaturesC(Id()).size();
+    UseCfg(Cfg({{"TMS_MODE", "1"},
+                {"CRYSTAL_CHECK", "1"},
+                {"MAX_C0_DIFF_LIMIT", "1"},
+                {"MAX_START_END_TEMP_DIFF", "10"}}));
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(cool_[0], law_.c0Ppm + law_.hysteresisPpm, 0.01);
+    EXPECT_NEAR(heat_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(cool_[1], law_.c1PpmPerC, 0.005);
+    EXPECT_FLOAT_EQ(fitted_[0], cool_[0]);
+    EXPECT_FLOAT_EQ(fitted_[1], cool_[1]);
+    EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C0", 99.0), cool_[0],
+                1e-5);
+    const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+    ASSERT_GE(reported.size(), before + 4);
+    EXPECT_GT(reported[before], reported[before + 1]) << "cooling first";
+    double start = 0.0;
+    double end = 0.0;
+    double startPpm = 0.0;
+    double endPpm = 0.0;
+    bool logged = false;
+    for (const auto& line : log.Lines()) {
+        logged |= std::sscanf(line.text.c_str(),
+                              "Start temperature:%lf, frequency:%lf. End temperature:%lf, "
+                              "frequency:%lf",
+                              &start, &startPpm, &end, &endPpm) == 4;
+    }
+    ASSERT_TRUE(logged);
+    EXPECT_NEAR(start, reported[before], 1e-4);
+    EXPECT_NEAR(end, reported.back(), 1e-4);
+}
+
 // The cycle's failures: 13 points (1002, nothing heated), no time (4000 with the counts), a
 // phone beyond 40 degrees (3000), a unit-test result outside the C1 limits (4000 "C1"); the
 // heaters are off afterwards and nothing is written.
