@@ -448,6 +448,51 @@ TEST_F(LteMmTmsTest, TheUnitTestPairReachesTheFileAndTheMultiModeRecord) {
     EXPECT_EQ(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0), 1.0);
 }
 
+// The phone reports degrees only with both capability bits set (the fit then finds the
+// truth's C0 and C1 and every voltage ratio stays 0); otherwise each AUXADC reading converts
+// by the thermistor's B equation (4311 K referred to 25 degrees) from its ratio adc / 65536.
+TEST_F(LteMmTmsTest, TheTemperatureQueryFollowsBothDegreeBits) {
+    const struct {
+        uint32_t bits;
+        const char* query;
+        const char* other;
+    } cases[] = {{0x3, "QUOR_MMRf_QueryCoTmsDegree_r", "QUOR_ERf_QueryTempAuxAdc_r"},
+                 {0x1, "QUOR_ERf_QueryTempAuxAdc_r", "QUOR_MMRf_QueryCoTmsDegree_r"},
+                 {0x2, "QUOR_ERf_QueryTempAuxAdc_r", "QUOR_MMRf_QueryCoTmsDegree_r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kMmrfItemTmsDegree] = c.bits;
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent(c.query), 2u);
+        EXPECT_EQ(Sent(c.other), 0u);
+        const bool degrees = c.bits == 0x3;
+        if (degrees) {
+            EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+            EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+        }
+        size_t zeroRatios = 0;
+        size_t converted = 0;
+        for (const auto& line : log.Lines()) {
+            zeroRatios += line.text.find(" (unit: voltage ratio): [0.000000]") != std::string::npos;
+            unsigned int adc = 0;
+            double celsius = 0.0;
+            if (!degrees && std::sscanf(line.text.c_str(), "AUXADC value = %u, equal to %lf", &adc,
+                                        &celsius) == 2) {
+                ++converted;
+                const double r = adc / 65536.0;
+                EXPECT_NEAR(celsius, 4311.0 / (std::log(r / (1.0 - r)) + 4311.0 / 298.15) - 273.15,
+                            1e-5);
+            }
+        }
+        EXPECT_EQ(zeroRatios, degrees ? 2u : 0u);
+        EXPECT_EQ(converted, degrees ? 0u : 2u);
+    }
+}
+
 // The first wait heats without a reading and takes none of the cycle's time: two monitor
 // periods of a 2-second cycle still follow a 1-second first wait.
 TEST_F(LteMmTmsTest, TheFirstWaitTakesNoPointAndNoneOfTheCycleTime) {
