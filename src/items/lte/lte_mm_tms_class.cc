@@ -247,9 +247,8 @@ void CLteMmTmsClass::WriteNvram() {
     const auto unfit = [&] {
         Fail(4000, "CLteMmTmsClass::WriteNvram() C0 or C1 outside the fixed-point range", "C0");
     };
-    // Whichever of the three commands writes the coefficients, a failure is reported under the
-    // first generation's command name.
-    const CheckedCalls calls = Calls().ReportedAs("QUOR_ERf_SetCoTmsData_r");
+    // Mends a failure reported under another command's name: each write names itself.
+    const CheckedCalls calls = Calls();
     if (m_coTms.coTmsData && (version == 3 || version == 4)) {
         const auto request = CoTmsDataV3Request(m_finalC0, m_finalC1, m_c2, m_c3);
         if (!request) {

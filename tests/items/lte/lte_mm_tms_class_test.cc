@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <regex>
@@ -294,6 +295,25 @@ TEST_F(LteMmTmsTest, CrystalCheckKeepsCoolingPointsCoolestFirstAndJudgesTheHyste
         }
     }
     EXPECT_EQ(judged, (std::vector<std::string>{"C0: [heat ", "C1: [heat "}));
+    // Each fit lists its points in measurement order: rising, then falling; a phone that
+    // reports degrees leaves every voltage ratio 0.
+    std::vector<double> listed;
+    size_t ratios = 0;
+    for (const auto& line : log.Lines()) {
+        double value = 0.0;
+        int index = 0;
+        if (std::sscanf(line.text.c_str(), "Temp %d (unit: degree Celcius): [%lf]", &index,
+                        &value) == 2) {
+            listed.push_back(value);
+        } else if (line.text.find(" (unit: voltage ratio): [") != std::string::npos) {
+            ++ratios;
+            EXPECT_NE(line.text.find("[0.000000]"), std::string::npos) << line.text;
+        }
+    }
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(ratios, 4u);
+    EXPECT_LT(listed[0], listed[1]);
+    EXPECT_GT(listed[2], listed[3]);
     const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
     ASSERT_GE(reported.size(), 4u);
     // The last two recorded points are the cooling cycle's, in the arrays coolest first.
@@ -316,6 +336,47 @@ TEST_F(LteMmTmsTest, CrystalCheckKeepsCoolingPointsCoolestFirstAndJudgesTheHyste
     EXPECT_EQ(code_, 4000);
     EXPECT_EQ(detail_.rfind("Frequency different", 0), 0u) << detail_;
     ExpectHeatersOff();
+}
+
+// TMS_MODE 1 on a phone still warm from a first run: cooling first, then heating; the cooling
+// pair (0.1 ppm higher on the way down) is the one judged and written, and the procedure's
+// start is the first cooling point measured, its end the last heating point.
+TEST_F(LteMmTmsTest, CoolingFirstWritesTheCoolingPair) {
+    law_.hysteresisPpm = 0.1;
+    ApplyLaw();
+    UseCfg(Cfg({{"HEATING_FREQ_TEMP_POINT", "6"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const size_t before = quorsim::co_clock::ReportedTemperaturesC(Id()).size();
+    UseCfg(Cfg({{"TMS_MODE", "1"},
+                {"CRYSTAL_CHECK", "1"},
+                {"MAX_C0_DIFF_LIMIT", "1"},
+                {"MAX_START_END_TEMP_DIFF", "10"}}));
+    testing_support::CapturedLog log;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(cool_[0], law_.c0Ppm + law_.hysteresisPpm, 0.01);
+    EXPECT_NEAR(heat_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(cool_[1], law_.c1PpmPerC, 0.005);
+    EXPECT_FLOAT_EQ(fitted_[0], cool_[0]);
+    EXPECT_FLOAT_EQ(fitted_[1], cool_[1]);
+    EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C0", 99.0), cool_[0],
+                1e-5);
+    const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+    ASSERT_GE(reported.size(), before + 4);
+    EXPECT_GT(reported[before], reported[before + 1]) << "cooling first";
+    double start = 0.0;
+    double end = 0.0;
+    double startPpm = 0.0;
+    double endPpm = 0.0;
+    bool logged = false;
+    for (const auto& line : log.Lines()) {
+        logged |= std::sscanf(line.text.c_str(),
+                              "Start temperature:%lf, frequency:%lf. End temperature:%lf, "
+                              "frequency:%lf",
+                              &start, &startPpm, &end, &endPpm) == 4;
+    }
+    ASSERT_TRUE(logged);
+    EXPECT_NEAR(start, reported[before], 1e-4);
+    EXPECT_NEAR(end, reported.back(), 1e-4);
 }
 
 // The cycle's failures: 13 points (1002, nothing heated), no time (4000 with the counts), a
@@ -365,6 +426,82 @@ TEST_F(LteMmTmsTest, CycleFailuresEndWithTheHeatersOffAndNothingWritten) {
         ExpectHeatersOff();
         EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes) << "nothing written";
     }
+}
+
+// The unit-test result (C0 2.0, C1 1.0) inside widened limits, on a phone that keeps its
+// coefficients below version 3: the file gets the pair and the multi-mode command its floats
+// and C0 x 2^28, C1 x 2^30.
+TEST_F(LteMmTmsTest, TheUnitTestPairReachesTheFileAndTheMultiModeRecord) {
+    law_.t0C = 30.5;
+    ApplyLaw();
+    UseCoTmsData(2);
+    UseCfg(Cfg({{"CO-TMS Unit test", "1"}, {"MAX_C1_LIMIT", "5"}, {"MIN_C1_LIMIT", "-5"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsData_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsDataV3_r"), 0u);
+    EXPECT_EQ(quorsim::co_clock::CoTmsDataFloats(Id()), (std::vector<float>{2.0f, 1.0f}));
+    const std::vector<int32_t> fixed = quorsim::co_clock::CoTmsData(Id());
+    ASSERT_EQ(fixed.size(), 4u);
+    EXPECT_EQ(fixed[0], 536870912);
+    EXPECT_EQ(fixed[1], 1073741824);
+    EXPECT_EQ(CalibrationData().ReadFloat("GPS COClock Coefficients", "C0", 99.0), 2.0);
+    EXPECT_EQ(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0), 1.0);
+}
+
+// The phone reports degrees only with both capability bits set (the fit then finds the
+// truth's C0 and C1 and every voltage ratio stays 0); otherwise each AUXADC reading converts
+// by the thermistor's B equation (4311 K referred to 25 degrees) from its ratio adc / 65536.
+TEST_F(LteMmTmsTest, TheTemperatureQueryFollowsBothDegreeBits) {
+    const struct {
+        uint32_t bits;
+        const char* query;
+        const char* other;
+    } cases[] = {{0x3, "QUOR_MMRf_QueryCoTmsDegree_r", "QUOR_ERf_QueryTempAuxAdc_r"},
+                 {0x1, "QUOR_ERf_QueryTempAuxAdc_r", "QUOR_MMRf_QueryCoTmsDegree_r"},
+                 {0x2, "QUOR_ERf_QueryTempAuxAdc_r", "QUOR_MMRf_QueryCoTmsDegree_r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kMmrfItemTmsDegree] = c.bits;
+        quorsim::journal::Clear();
+        testing_support::CapturedLog log;
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent(c.query), 2u);
+        EXPECT_EQ(Sent(c.other), 0u);
+        const bool degrees = c.bits == 0x3;
+        if (degrees) {
+            EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+            EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+        }
+        size_t zeroRatios = 0;
+        size_t converted = 0;
+        for (const auto& line : log.Lines()) {
+            zeroRatios += line.text.find(" (unit: voltage ratio): [0.000000]") != std::string::npos;
+            unsigned int adc = 0;
+            double celsius = 0.0;
+            if (!degrees && std::sscanf(line.text.c_str(), "AUXADC value = %u, equal to %lf", &adc,
+                                        &celsius) == 2) {
+                ++converted;
+                const double r = adc / 65536.0;
+                EXPECT_NEAR(celsius, 4311.0 / (std::log(r / (1.0 - r)) + 4311.0 / 298.15) - 273.15,
+                            1e-5);
+            }
+        }
+        EXPECT_EQ(zeroRatios, degrees ? 2u : 0u);
+        EXPECT_EQ(converted, degrees ? 0u : 2u);
+    }
+}
+
+// The first wait heats without a reading and takes none of the cycle's time: two monitor
+// periods of a 2-second cycle still follow a 1-second first wait.
+TEST_F(LteMmTmsTest, TheFirstWaitTakesNoPointAndNoneOfTheCycleTime) {
+    UseCfg(Cfg({{"HEATING_TOTAL_DURATION", "2000"},
+                {"HEATING_MONITOR_PERIOD", "1000"},
+                {"HEATING_RAISE_TIME_BUFFER", "1000"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::co_clock::ReportedTemperaturesC(Id()).size(), 2u);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
 }
 
 // The configuration generation: without TMS_MODE the legacy procedure runs (its first point
@@ -620,8 +757,6 @@ TEST_F(LteMmTmsTest, GenerationTwoHeatsWithTheShortRequestAtTheAfcFrequency) {
     ExpectHeatersOff();
 }
 
-// The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
-// the coefficients names the command that failed.
 // The crystal's temperature query and the measuring tone fail with their command and code
 // alone, after their own line; the degree query of a phone that reports degrees likewise.
 TEST_F(LteMmTmsTest, AFailedTemperatureQueryOrToneNamesItsCommandAndCode) {
@@ -669,6 +804,39 @@ TEST_F(LteMmTmsTest, AFailedTemperatureQueryOrToneNamesItsCommandAndCode) {
     EXPECT_GE(tried, 2u);
 }
 
+// The PMIC heater refused at the heating cycle's start or at its end fails the cycle with the
+// switch's own line and the command's code.
+TEST_F(LteMmTmsTest, ARefusedPmicSwitchFailsTheCycleAfterItsLine) {
+    const struct {
+        unsigned int nth;
+        const char* line;
+    } cases[] = {{1, "Trun on PMIC heater control fail!"},
+                 {2, "Turn off PMIC heater control fail!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{"PA_HEATER_ON", "N"}, {"PMIC_HEATER_ON", "Y"}}));
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_MMRf_HeaterControl_r";
+        spec.nthCall = c.nth;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_.rfind("Command:QUOR_MMRf_HeaterControl_r, ReturnCode:", 0), 0u)
+            << detail_;
+        bool lined = false;
+        for (const auto& line : log.Lines()) {
+            lined |= line.text == c.line;
+        }
+        EXPECT_TRUE(lined);
+    }
+}
+
+// The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
+// the coefficients names the command that failed.
 TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCommand) {
     UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"HEATING_TOTAL_DURATION", "60000"}}));
     law_.hotC = 25.0;  // never warmer: only the stop ends the cycle
@@ -685,17 +853,39 @@ TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCo
     EXPECT_EQ(quorsim::co_clock::ReportedTemperaturesC(Id()).size(), 1u);
     ExpectHeatersOff();
 
-    TearDown();
-    SetUp();
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_MMRf_SetCoTmsDataV3_r";
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
-    EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(code_, 4001);
-    // Whichever command writes the coefficients, its failure names the oldest one.
-    EXPECT_EQ(detail_.rfind("Command:QUOR_ERf_SetCoTmsData_r, ReturnCode:", 0), 0u) << detail_;
-    EXPECT_EQ(Sent("QUOR_ERf_SetCoTmsData_r"), 0u);
+    // Each of the three coefficient writes, refused by the phone, is named as itself.
+    const struct {
+        bool coefficients;
+        uint32_t version;
+        const char* command;
+    } writes[] = {
+        {true, 4, "QUOR_MMRf_SetCoTmsDataV3_r"},
+        {true, 2, "QUOR_MMRf_SetCoTmsData_r"},
+        {false, 0, "QUOR_ERf_SetCoTmsData_r"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.command);
+        TearDown();
+        SetUp();
+        law_.t0C = 30.5;  // the T0 a phone below version 3 is fitted at
+        if (!w.coefficients) {
+            law_.c2PpmPerC2 = 0.0;
+            law_.c3PpmPerC3 = 9.85e-5;
+        }
+        ApplyLaw();
+        UseCoTmsData(w.version);
+        if (!w.coefficients) {
+            Phone().mmrf.items[kMmrfItemCoTmsData] = 0;
+        }
+        quorsim::FailureSpec spec;
+        spec.function = w.command;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_.rfind(std::string("Command:") + w.command + ", ReturnCode:", 0), 0u)
+            << detail_;
+    }
 }
 
 // The WCDMA heater of generation 5: the V7 DPCH request at the centre of the band's uplink

@@ -863,6 +863,16 @@ TEST(CoTmsPointsTest, PhasesKeepTheirPointsInRisingOrder) {
     EXPECT_EQ(cooling.FirstMeasuredIndex(), 2u);
     EXPECT_EQ(cooling.LastMeasuredIndex(), 0u);
 
+    // A sample exactly one step past the last kept point is kept, either way.
+    CoTmsPhasePoints exactRise(false, 2, 0.5);
+    ASSERT_TRUE(exactRise.Keep(30.0, 0.0f, 0.0f));
+    EXPECT_FALSE(exactRise.Accepts(30.25));
+    EXPECT_TRUE(exactRise.Accepts(30.5));
+    CoTmsPhasePoints exactDrop(true, 2, 0.25);
+    ASSERT_TRUE(exactDrop.Keep(45.0, 0.0f, 0.0f));
+    EXPECT_FALSE(exactDrop.Accepts(44.875));
+    EXPECT_TRUE(exactDrop.Accepts(44.75));
+
     const auto at25 = ConvertAuxAdcToDegree(32768);
     ASSERT_TRUE(at25.has_value());
     EXPECT_NEAR(at25->temperatureC, 25.0, 1e-9);
