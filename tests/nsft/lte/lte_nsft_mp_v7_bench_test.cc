@@ -1149,21 +1149,32 @@ TEST_F(LteNsftMpV7Bench, AStepModeSegmentPastTheRecordsStepsLeavesItsStepsAlone)
 // A case that lists its downlink powers by kind, "Downlink RSSI Power (dBm)=-60,-62" and
 // "Downlink BER Power (dBm)=-70", runs those three steps (RSSI steps first, then BER), each
 // counted within its kind, and is judged on them: band 1's case in list mode, the downlink-only
-// case 3 in step mode.
+// case 3 in step mode. Lists by kind take the place of a mixed "Downlink Power (dBm)" list the
+// case keeps beside them.
 TEST_F(LteNsftMpV7Bench, StepsListedByKindAreRunAndJudgedInKindOrder) {
     const double powers[] = {-60.0, -62.0, -70.0};
     const uint16_t types[] = {kLteRxRssi, kLteRxRssi, kLteRxBer};
     const uint32_t indexes[] = {0, 1, 0};
-    for (const size_t c : {size_t{0}, size_t{2}}) {
-        SCOPED_TRACE("case " + std::to_string(c + 1));
+    struct Row {
+        size_t c;
+        bool keepMixed;
+    };
+    for (const Row& row : {Row{0, false}, Row{2, false}, Row{0, true}, Row{2, true}}) {
+        const size_t c = row.c;
+        SCOPED_TRACE("case " + std::to_string(c + 1) + (row.keepMixed ? ", mixed list kept" : ""));
         TearDown();
         SetUp();
         std::string cfg = Cfg();
         const std::string section = "[LTE NSFT Test Case_" + std::to_string(c + 1) + "]\n";
         const size_t at = cfg.find("Downlink Power (dBm)=", cfg.find(section));
         ASSERT_NE(at, std::string::npos);
-        cfg.replace(at, cfg.find('\n', at) + 1 - at,
-                    "Downlink RSSI Power (dBm)=-60,-62\nDownlink BER Power (dBm)=-70\n");
+        const std::string byKind =
+            "Downlink RSSI Power (dBm)=-60,-62\nDownlink BER Power (dBm)=-70\n";
+        if (row.keepMixed) {
+            cfg.insert(at, byKind);
+        } else {
+            cfg.replace(at, cfg.find('\n', at) + 1 - at, byKind);
+        }
         UseCfg(cfg);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
