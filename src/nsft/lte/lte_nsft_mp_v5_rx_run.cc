@@ -218,6 +218,9 @@ bool LteNsftMpV5RxRun::Check(int logType) {
             c.powers.bothBothPower.push_back(static_cast<float>(lte_nsft_v2::RxStepPower(tc, s)));
         }
         c.powers.stepCount = static_cast<uint8_t>(steps);
+        if (m_judgedCaseAdjust) {
+            m_judgedCaseAdjust(i, c);
+        }
         if (i < m_records.size()) {
             for (const LteNsftV5RxRouteReport& r : m_records[i]) {
                 LteNsftV5RxRouteReport kept = r;

@@ -6,6 +6,7 @@
 // multi-port check then judges. It works on the item it belongs to and keeps the records.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,11 @@ class LteNsftMpV5RxRun {
     // The delegator's multi-port check over the records; true when any value failed. A retry's
     // check (log type 0) reports to the log only.
     bool Check(int logType = 3);
+    // Hands each judged case (by test-case position) to `adjust` before the check, for a test
+    // whose cases hold their Rx powers in lists of their own.
+    void SetJudgedCaseAdjust(std::function<void(size_t, LteNsftV5MultiPortTestCase&)> adjust) {
+        m_judgedCaseAdjust = std::move(adjust);
+    }
 
     // The car kit of the route's path; 4005 "<what><route>" when it has none.
     uint8_t CarkitOf(uint16_t route, uint8_t path, const char* method, const char* what);
@@ -88,6 +94,7 @@ class LteNsftMpV5RxRun {
     bool m_mergedRxSupported = false;
     bool m_broadcastDisabled = false;
     std::vector<uint8_t> m_bandwidths;
+    std::function<void(size_t, LteNsftV5MultiPortTestCase&)> m_judgedCaseAdjust;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -16,10 +16,12 @@
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_base_temperature.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
+#include "nsft/lte/lte_nsft_rx_test_power.h"
 #include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
 #include "nsft/lte/lte_nsft_v7_rows.h"
+#include "nsft/lte/lte_rx_strategies.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "platform/instrument_port_records.h"
 
@@ -53,6 +55,23 @@ CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass(IItemHandle* owner, uint32_t 
                                                    bool twoPortNsft, bool constructVirtualBases)
     : CLteNsftV5MultiPortClass(owner, handleId, twoPortNsft, constructVirtualBases),
       m_traditional(std::make_unique<CLteTradNsftV7Class>(owner, handleId, twoPortNsft)) {
+    // A case of lists by kind is judged on its own lists and check maps.
+    m_rx.SetJudgedCaseAdjust([this](size_t i, LteNsftV5MultiPortTestCase& c) {
+        if (i >= m_rxStepsByKind.size() || m_rxStepsByKind[i].empty()) {
+            return;
+        }
+        const LteNsftRxStepCommand& lists = m_rxListsByKind[i];
+        c.powers = lists;
+        const auto take = [](const std::vector<bool>& from, auto& to) {
+            for (size_t s = 0; s < to.size(); ++s) {
+                to[s] = s < from.size() && from[s] ? 1 : 0;
+            }
+        };
+        take(lists.berCheck, c.berCheck);
+        take(lists.rsrpCheck, c.rsrpCheck);
+        take(lists.rsrqCheck, c.rsrqCheck);
+        take(lists.rssiCheck, c.rssiCheck);
+    });
     m_startBanner = "-------------- LTE Multi-Port NSFT V7 start --------------";
     m_endBanner = "--------------- LTE Multi-Port NSFT V7 end ---------------";
 }
@@ -114,6 +133,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         }
         // The step-mode test reads the same CFG for the test cases it may take over.
         m_traditional->ParseNsftConfig();
+        LayOutRxStepsByKind();
         m_expectedTxPowers.clear();
     } catch (const CQuorErrorStatus&) {
         throw;
@@ -121,6 +141,55 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
         Fail(3000, kParse, "ParseNsftConfig");
     }
+}
+
+void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {
+    m_rxStepsByKind.assign(m_testCases.size(), {});
+    m_rxListsByKind.assign(m_testCases.size(), {});
+    const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
+    for (size_t i = 0; i < m_testCases.size(); ++i) {
+        LteNsftBaseTestCase& tc = m_testCases[i];
+        const auto first = std::find_if(read.begin(), read.end(), [&](const LteNsftTestCase& c) {
+            return c.testCaseIndex == tc.number && c.segment == 0;
+        });
+        if (tc.operation != 0 || first == read.end() ||
+            RxStepLayoutOf(first->rx.step) == LteNsftRxStepLayout::kOldVersionBitMap) {
+            continue;
+        }
+        LteNsftListModeRxMix mix(nullptr, m_handleId, &m_errorStatus);
+        LteRxStrategyTestCase strategyCase;
+        strategyCase.steps = first->rx.step;
+        std::vector<LteNsftRxStep> steps;
+        mix.GetPowerStep(strategyCase, steps, 0);
+        if (steps.size() > kLteNsftTrxRxSteps) {
+            steps.resize(kLteNsftTrxRxSteps);
+        }
+        tc.rx.stepCount = static_cast<uint8_t>(steps.size());
+        for (size_t s = 0; s < steps.size(); ++s) {
+            const float power = GetRxTestPower(m_handleId, first->rx.step, 0.0f, steps[s],
+                                               kLteRxPowerListMode, m_errorStatus);
+            tc.rx.downlinkPower.at(s) = power;
+            tc.rx.mainPower.at(s) = power;
+            tc.rx.divPower.at(s) = power;
+        }
+        m_rxStepsByKind[i] = steps;
+        m_rxListsByKind[i] = first->rx.step;
+    }
+}
+
+size_t CLteNsftV7MultiPortClass::RecordStepOf(const LteNsftBaseTestCase& tc,
+                                              const LteNsftRxStepReport& step) const {
+    const auto i = static_cast<size_t>(&tc - m_testCases.data());
+    if (i >= m_rxStepsByKind.size() || m_rxStepsByKind[i].empty()) {
+        return step.powerStep;
+    }
+    const std::vector<LteNsftRxStepKey>& steps = m_rxStepsByKind[i];
+    for (size_t p = 0; p < steps.size(); ++p) {
+        if (steps[p].rxTestType == step.rxTestType && steps[p].powerStep == step.powerStep) {
+            return p;
+        }
+    }
+    return std::numeric_limits<size_t>::max();
 }
 
 void CLteNsftV7MultiPortClass::ParseTrxCaInfoForTxRoute() {
@@ -1034,6 +1103,12 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                     r < step.rxRouteMasks.size() ? step.rxRouteMasks[r] : step.rxPathMask;
                 LteNsftV5RxStepReport& stored = record.stepReports.at(i);
                 LteNsftMpStoreRxStep(stored, static_cast<uint32_t>(i), corrected, mask);
+                if (step.caseIndex < m_rxStepsByKind.size() &&
+                    i < m_rxStepsByKind[step.caseIndex].size()) {
+                    const LteNsftRxStepKey& kind = m_rxStepsByKind[step.caseIndex][i];
+                    stored.rxTestType = static_cast<uint16_t>(kind.rxTestType);
+                    stored.powerStep = kind.powerStep;
+                }
                 Log(m_handleId, "rxTestType : %d", static_cast<int>(stored.rxTestType));
                 Log(m_handleId,
                     "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
@@ -1384,8 +1459,9 @@ void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& 
             }
             // The record holds a step per power step of the case.
             for (const LteNsftRxStepReport& step : report.stepReports) {
-                if (step.powerStep < record.stepReports.size()) {
-                    record.stepReports[step.powerStep] = CarkitRxStep(*tc, report.rxRoute, step);
+                const size_t p = RecordStepOf(*tc, step);
+                if (p < record.stepReports.size()) {
+                    record.stepReports[p] = CarkitRxStep(*tc, report.rxRoute, step);
                 }
             }
         }
@@ -1614,7 +1690,7 @@ std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::Pu
         for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
             LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, report.rxRoute, report.bandwidth);
             for (const LteNsftRxStepReport& step : report.stepReports) {
-                const size_t p = step.powerStep;
+                const size_t p = RecordStepOf(tc, step);
                 if (p >= record.stepReports.size() || p >= record.failedSteps.size() ||
                     !record.failedSteps[p]) {
                     continue;

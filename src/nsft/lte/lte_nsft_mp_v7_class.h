@@ -20,6 +20,7 @@
 
 #include "nsft/lte/lte_nsft_mp_v5_class.h"
 #include "nsft/lte/lte_nsft_mp_v7_rules.h"
+#include "nsft/lte/lte_nsft_test_case.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -137,6 +138,13 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
   private:
     void ParseRouteSwitchTimes();
+    // A case listing its downlink powers by kind has its Rx steps laid out as the list-mode
+    // mixed strategy does (RSSI steps, then BER, then mixed ones), the record's five at most;
+    // its plans send those powers and the check judges each step by its kind.
+    void LayOutRxStepsByKind();
+    // Where a step-mode Rx step of the case goes in its records: its power step for a case of
+    // one mixed list, else its place in the laid-out steps (none: past every record step).
+    size_t RecordStepOf(const LteNsftBaseTestCase& testCase, const LteNsftRxStepReport& step) const;
     // The route maps of the test cases' bands, logged car kit by car kit.
     void RemapTestRouteByCarkit();
     // With broadcast: none of the case's remaining routes covers its frequency; they are
@@ -234,6 +242,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t m_caseRxMask = 0;
     // The steps of the plan being arranged.
     std::vector<LteNsftMpV7Step> m_steps;
+    // Per test case: its Rx steps by kind and the lists they come from; empty for a case of
+    // one mixed list.
+    std::vector<std::vector<LteNsftRxStepKey>> m_rxStepsByKind;
+    std::vector<LteNsftRxStepCommand> m_rxListsByKind;
     std::vector<uint16_t> m_traditionalCases;
     std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
     LteNsftMpV7RouteMaps m_routeMaps;

@@ -1146,6 +1146,60 @@ TEST_F(LteNsftMpV7Bench, AStepModeSegmentPastTheRecordsStepsLeavesItsStepsAlone)
     EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(3)"), 1u);
 }
 
+// A case that lists its downlink powers by kind, "Downlink RSSI Power (dBm)=-60,-62" and
+// "Downlink BER Power (dBm)=-70", runs those three steps (RSSI steps first, then BER), each
+// counted within its kind, and is judged on them: band 1's case in list mode, the downlink-only
+// case 3 in step mode. Lists by kind take the place of a mixed "Downlink Power (dBm)" list the
+// case keeps beside them.
+TEST_F(LteNsftMpV7Bench, StepsListedByKindAreRunAndJudgedInKindOrder) {
+    const double powers[] = {-60.0, -62.0, -70.0};
+    const uint16_t types[] = {kLteRxRssi, kLteRxRssi, kLteRxBer};
+    const uint32_t indexes[] = {0, 1, 0};
+    struct Row {
+        size_t c;
+        bool keepMixed;
+    };
+    for (const Row& row : {Row{0, false}, Row{2, false}, Row{0, true}, Row{2, true}}) {
+        const size_t c = row.c;
+        SCOPED_TRACE("case " + std::to_string(c + 1) + (row.keepMixed ? ", mixed list kept" : ""));
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string section = "[LTE NSFT Test Case_" + std::to_string(c + 1) + "]\n";
+        const size_t at = cfg.find("Downlink Power (dBm)=", cfg.find(section));
+        ASSERT_NE(at, std::string::npos);
+        const std::string byKind =
+            "Downlink RSSI Power (dBm)=-60,-62\nDownlink BER Power (dBm)=-70\n";
+        if (row.keepMixed) {
+            cfg.insert(at, byKind);
+        } else {
+            cfg.replace(at, cfg.find('\n', at) + 1 - at, byKind);
+        }
+        UseCfg(cfg);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+        const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+        ASSERT_FALSE(records.empty());
+        for (const LteNsftV5RxRouteReport& record : records) {
+            SCOPED_TRACE("route " + std::to_string(record.rxRoute));
+            EXPECT_EQ(record.judgedSteps, (std::vector<bool>{true, true, true}));
+            for (size_t s = 0; s < 3; ++s) {
+                const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                EXPECT_EQ(step.rxTestType, types[s]) << s;
+                EXPECT_EQ(step.powerStep, indexes[s]) << s;
+                EXPECT_NEAR(step.rssiMain / 128.0, ExpectedV7RxDbm(kBands[c].band, 0, powers[s]),
+                            0.02)
+                    << s;
+                EXPECT_NEAR(step.rssiDiv / 128.0, ExpectedV7RxDbm(kBands[c].band, 1, powers[s]),
+                            0.02)
+                    << s;
+            }
+        }
+    }
+}
+
 // Four Tx bandwidths (5, 10, 15 and 20 MHz: codes 2 to 5), each measured and judged: every Tx
 // route of cases 1 and 2 has its result at each, at the truth above 5 MHz.
 TEST_F(LteNsftMpV7Bench, EveryTxBandwidthOfTheListUpToSixIsMeasured) {
