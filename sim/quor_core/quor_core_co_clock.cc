@@ -66,10 +66,9 @@ QUOR_RESULT Burst(Bench& bench, int handleId, const RfMultiSlotTxExReq* request)
 constexpr double kCwToneAboveDownlinkMHz = 0.6;
 constexpr double kRxCoTmsSensitivityDbm = -110.0;
 
-// The co-TMS AUXADC reads the phone's one thermistor divider, the same the GPS burst reads.
 unsigned int CoTmsAuxAdc(double temperatureC) {
-    return static_cast<unsigned int>(
-        std::lround(65536.0 * quorsim::ThermistorDividerRatio(temperatureC)));
+    const double q = std::exp(4311.0 * (1.0 / (temperatureC + 273.15) - 1.0 / 298.15));
+    return static_cast<unsigned int>(std::lround(65536.0 * q / (1.0 + q)));
 }
 
 template <typename Request>
@@ -497,7 +496,7 @@ QUOR_RESULT QUOR_NRf_TxPusch_V8(int handleId, unsigned int timeoutMs, const NrTx
     return NrPusch(__func__, handleId, timeoutMs, request, status);
 }
 
-// The co-TMS thermistor: 65536 times the divider ratio at the phone's temperature.
+// The co-TMS thermistor: 65536 r with r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
 QUOR_RESULT QUOR_ERf_QueryTempAuxAdc_r(int handleId, unsigned int timeoutMs, unsigned int* auxAdc) {
     if (auxAdc != nullptr) {
         *auxAdc = 0;

@@ -1,7 +1,6 @@
 #include "bench/model/thermistor_divider.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 #include "quorsim/control.h"
@@ -26,17 +25,8 @@ double ThermistorDividerRatio(double celsius) {
     const double last = kFirstDegree + kStepDegrees * static_cast<double>(kPoints - 1);
     const double position = (std::clamp(celsius, kFirstDegree, last) - kFirstDegree) / kStepDegrees;
     const std::size_t lower = std::min(static_cast<std::size_t>(position), kPoints - 2);
-    // An NTC's log-odds ratio runs nearly straight against the inverse absolute temperature:
-    // between two datasheet points the divider follows that line, not a chord in degrees.
-    const auto inverseKelvin = [](double c) { return 1.0 / (c + 273.15); };
-    const auto logOdds = [](double r) { return std::log(r / (1.0 - r)); };
-    const double from = kFirstDegree + kStepDegrees * static_cast<double>(lower);
-    const double part =
-        (inverseKelvin(std::clamp(celsius, kFirstDegree, last)) - inverseKelvin(from)) /
-        (inverseKelvin(from + kStepDegrees) - inverseKelvin(from));
-    const double y =
-        logOdds(kRatio[lower]) + (logOdds(kRatio[lower + 1]) - logOdds(kRatio[lower])) * part;
-    return 1.0 / (1.0 + std::exp(-y));
+    const double part = position - static_cast<double>(lower);
+    return kRatio[lower] + (kRatio[lower + 1] - kRatio[lower]) * part;
 }
 
 namespace thermal {

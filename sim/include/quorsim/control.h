@@ -502,7 +502,7 @@ TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 // with base = chamberC + selfHeatingC. The temperature follows the bench clock (the real time
 // plus every pause a test skipped, co_clock::AdvanceClock), on a 1/1024 degree grid; it
 // settles when the heating changes and when the phone reads it, and holds in between. The co-TMS
-// AUXADC reading is 65536 r, r the thermistor divider's ratio at that temperature.
+// AUXADC reading is 65536 r, r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
 struct CoClockTruth {
     bool enabled = false;
     double c0Ppm = 0.8;

@@ -127,13 +127,7 @@ TEST_F(LteTemperatureSensorTest, TheTableMovesThroughTheThermistorReading) {
     EXPECT_TRUE(sensor->IsBypassed());
     ExpectWithinOne(PhoneTable(), Expected(25.0, kReferenceA));
     EXPECT_EQ(FileTable(kSection), PhoneTable());
-    // The reading is the whole part of the mean of the ten conversions the phone sums.
-    const quorsim::ThermalTruth thermal = quorsim::truth::Of(Id()).thermal;
-    const double sum =
-        std::round(10.0 * (thermal.adcOffset + thermal.adcGain * thermal.adcFullScale *
-                                                   quorsim::thermal::DividerRatio(
-                                                       thermal.chamberC + thermal.selfHeatingC)));
-    EXPECT_EQ(sensor->GetTemperatureAdcValue(), static_cast<uint16_t>(std::floor(sum / 10.0)));
+    EXPECT_EQ(sensor->GetTemperatureAdcValue(), quorsim::phone::ThermistorAdc(Id()));
     const std::vector<quorsim::JournalEntry> entries = quorsim::journal::EntriesOf(Id());
     ASSERT_EQ(Sent("QUOR_ERf_GetRfTemperature_r"), 1u);
     ASSERT_EQ(Sent("QUOR_ERf_SetTadcSetting_r"), 1u);
