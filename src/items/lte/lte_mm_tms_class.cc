@@ -243,9 +243,16 @@ void CLteMmTmsClass::WriteNvram() {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteMmTmsClass::WriteNvram()");
     const uint32_t version = m_coTms.coTmsVersion;
-    // |C0| of 8 ppm and more does not fit the phone's fixed point: refused, never wrapped.
+    // A coefficient the phone's fixed point cannot hold (|C0| of 8 ppm, |C1| of 2 ppm per
+    // degree and more) is refused, never wrapped, and named.
     const auto unfit = [&] {
-        Fail(4000, "CLteMmTmsClass::WriteNvram() C0 or C1 outside the fixed-point range", "C0");
+        const char* name = !CoTmsFixed(m_finalC0, kCoTmsC0Shift)   ? "C0"
+                           : !CoTmsFixed(m_finalC1, kCoTmsC1Shift) ? "C1"
+                           : !CoTmsFixed(m_c2, kCoTmsC23Shift)     ? "C2"
+                                                                   : "C3";
+        Fail(4000,
+             std::string("CLteMmTmsClass::WriteNvram() ") + name + " outside the fixed-point range",
+             name);
     };
     // Mends a failure reported under another command's name: each write names itself.
     const CheckedCalls calls = Calls();

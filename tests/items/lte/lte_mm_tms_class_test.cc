@@ -888,6 +888,42 @@ TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCo
     }
 }
 
+// A fitted coefficient the phone's fixed point cannot hold (C0 x 2^28, C1 x 2^30 in an i32:
+// |C0| of 8 ppm, |C1| of 2 ppm per degree and more) is refused with 4000 naming that
+// coefficient, and nothing is written to the phone, also where the CFG limits allow it.
+TEST_F(LteMmTmsTest, ACoefficientTheFixedPointCannotHoldIsNamed) {
+    const struct {
+        uint32_t version;
+        double c0;
+        double c1;
+        const char* named;
+        const char* command;
+    } cases[] = {
+        {4, 9.0, -0.25, "C0", "QUOR_MMRf_SetCoTmsDataV3_r"},
+        {4, 1.2, -2.5, "C1", "QUOR_MMRf_SetCoTmsDataV3_r"},
+        {2, -9.0, -0.25, "C0", "QUOR_MMRf_SetCoTmsData_r"},
+        {2, 1.2, 2.5, "C1", "QUOR_MMRf_SetCoTmsData_r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.named);
+        TearDown();
+        SetUp();
+        law_.c0Ppm = c.c0;
+        law_.c1PpmPerC = c.c1;
+        ApplyLaw();
+        UseCoTmsData(c.version);
+        // Limits wide enough that only the phone's fixed point refuses.
+        UseCfg(Cfg({{"MIN_C0_LIMIT", "-20"},
+                    {"MAX_C0_LIMIT", "20"},
+                    {"MIN_C1_LIMIT", "-5"},
+                    {"MAX_C1_LIMIT", "5"}}));
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4000);
+        EXPECT_EQ(detail_, c.named) << fitted_[0] << " " << fitted_[1];
+        EXPECT_EQ(Sent(c.command), 0u);
+    }
+}
+
 // The WCDMA heater of generation 5: the V7 DPCH request at the centre of the band's uplink
 // UARFCNs with its power in whole dBm, the phone's fixed gain and CAP ID set first; stopped by
 // the WCDMA test stop before every point. A band the phone lacks, 0 or above 32 is 4004.
