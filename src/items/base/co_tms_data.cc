@@ -33,6 +33,22 @@ std::optional<int32_t> CoTmsFixed(float value, int shift) {
     return static_cast<int32_t>(scaled);
 }
 
+const char* CoTmsUnfitCoefficient(float c0, float c1, float c2, float c3) {
+    if (!CoTmsFixed(c0, kCoTmsC0Shift)) {
+        return "C0";
+    }
+    if (!CoTmsFixed(c1, kCoTmsC1Shift)) {
+        return "C1";
+    }
+    if (!CoTmsFixed(c2, kCoTmsC23Shift)) {
+        return "C2";
+    }
+    if (!CoTmsFixed(c3, kCoTmsC23Shift)) {
+        return "C3";
+    }
+    return nullptr;
+}
+
 std::optional<MMRfCoTmsDataV3Req> CoTmsDataV3Request(float c0, float c1, float c2, float c3) {
     const auto f0 = CoTmsFixed(c0, kCoTmsC0Shift);
     const auto f1 = CoTmsFixed(c1, kCoTmsC1Shift);

@@ -29,6 +29,9 @@ inline constexpr int kCoTmsC0Shift = 28;
 inline constexpr int kCoTmsC1Shift = 30;
 inline constexpr int kCoTmsC23Shift = 31;
 
+// The name of the first coefficient ("C0" .. "C3") whose fixed point does not fit, so that a
+// refusal names it; nullptr when all four fit.
+const char* CoTmsUnfitCoefficient(float c0, float c1, float c2, float c3);
 // The V3 request of the four coefficients; nothing when one does not fit.
 std::optional<MMRfCoTmsDataV3Req> CoTmsDataV3Request(float c0, float c1, float c2, float c3);
 // The multi-mode request of C0 and C1; nothing when one does not fit.

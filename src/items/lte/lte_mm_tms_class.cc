@@ -246,10 +246,8 @@ void CLteMmTmsClass::WriteNvram() {
     // A coefficient the phone's fixed point cannot hold (|C0| of 8 ppm, |C1| of 2 ppm per
     // degree and more) is refused, never wrapped, and named.
     const auto unfit = [&] {
-        const char* name = !CoTmsFixed(m_finalC0, kCoTmsC0Shift)   ? "C0"
-                           : !CoTmsFixed(m_finalC1, kCoTmsC1Shift) ? "C1"
-                           : !CoTmsFixed(m_c2, kCoTmsC23Shift)     ? "C2"
-                                                                   : "C3";
+        const char* unfitName = CoTmsUnfitCoefficient(m_finalC0, m_finalC1, m_c2, m_c3);
+        const char* name = unfitName != nullptr ? unfitName : "C0";
         Fail(4000,
              std::string("CLteMmTmsClass::WriteNvram() ") + name + " outside the fixed-point range",
              name);

@@ -335,9 +335,15 @@ void CMultiRatTmsClass::WriteNvram() {
     const uint32_t id = ItemHandleId();
     Log(id, "CMultiRatTmsClass::WriteNvram()");
     const uint32_t version = m_coTms.coTmsVersion;
-    // |C0| of 8 ppm and more does not fit the phone's fixed point: refused, never wrapped.
+    // A coefficient the phone's fixed point cannot hold (|C0| of 8 ppm, |C1| of 2 ppm per
+    // degree and more) is refused, never wrapped, and named.
     const auto unfit = [&] {
-        Fail(4000, "CMultiRatTmsClass::WriteNvram() C0 or C1 outside the fixed-point range", "C0");
+        const char* unfitName = CoTmsUnfitCoefficient(m_finalC0, m_finalC1, m_c2, m_c3);
+        const char* name = unfitName != nullptr ? unfitName : "C0";
+        Fail(4000,
+             std::string("CMultiRatTmsClass::WriteNvram() ") + name +
+                 " outside the fixed-point range",
+             name);
     };
     if (m_coTms.coTmsData) {
         if (version == 3 || version == 4) {

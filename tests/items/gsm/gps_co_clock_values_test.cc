@@ -49,6 +49,12 @@ TEST(GpsCoClockValues, FixedPointTruncatesTheFloatValueAndRefusesOverflow) {
     }
     EXPECT_EQ(*CoTmsFixed(-0.2f, 30), -214748368);
     EXPECT_FALSE(CoTmsDataV3Request(9.0f, -0.2f, 0.0f, 0.0f));
+    // The refusal names the first coefficient that does not fit.
+    EXPECT_EQ(CoTmsUnfitCoefficient(0.5f, -0.2f, 0.0f, 0.0000985f), nullptr);
+    EXPECT_STREQ(CoTmsUnfitCoefficient(9.0f, 2.5f, 0.0f, 0.0f), "C0");
+    EXPECT_STREQ(CoTmsUnfitCoefficient(0.5f, -2.5f, 0.0f, 0.0f), "C1");
+    EXPECT_STREQ(CoTmsUnfitCoefficient(0.5f, -0.2f, 1.0f, 0.0f), "C2");
+    EXPECT_STREQ(CoTmsUnfitCoefficient(0.5f, -0.2f, 0.0f, -1.5f), "C3");
     const auto request = CoTmsDataV3Request(0.5f, -0.2f, 0.0f, 0.0000985f);
     ASSERT_TRUE(request);
     float back[4];

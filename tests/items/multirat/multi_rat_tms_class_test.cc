@@ -380,6 +380,41 @@ TEST_F(MultiRatTmsTest, AbsurdFrequencyErrorsFailNamingTheFetchAndWriteNothing) 
     }
 }
 
+// A coefficient the phone's fixed point cannot hold (|C0| of 8 ppm, |C1| of 2 ppm per degree)
+// is refused with 4000 under its own name and nothing reaches the phone; the limits are wide
+// enough that only the fixed point refuses.
+TEST_F(MultiRatTmsTest, ACoefficientTheFixedPointCannotHoldIsNamed) {
+    const struct {
+        uint32_t version;
+        double c0;
+        double c1;
+        const char* named;
+    } cases[] = {
+        {4, 9.0, -0.25, "C0"},
+        {4, 0.8, -2.5, "C1"},
+        {4, -9.0, -0.25, "C0"},
+        {4, 0.8, 2.5, "C1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " " + c.named);
+        TearDown();
+        SetUp();
+        law_.c0Ppm = c.c0;
+        law_.c1PpmPerC = c.c1;
+        ApplyLaw();
+        UseCoTmsData(c.version);
+        UseCfg(Cfg({{"MIN_C0_LIMIT", "-20"},
+                    {"MAX_C0_LIMIT", "20"},
+                    {"MIN_C1_LIMIT", "-5"},
+                    {"MAX_C1_LIMIT", "5"}}));
+        const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4000);
+        EXPECT_EQ(detail_, c.named) << fitted_[0] << " " << fitted_[1];
+        EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes) << "nothing written";
+    }
+}
+
 // Configuration the item refuses before it heats: an NR band text without "n", more than 12
 // points, a TMS mode other than 0 or 1.
 TEST_F(MultiRatTmsTest, RefusedConfigurationHeatsNothing) {
