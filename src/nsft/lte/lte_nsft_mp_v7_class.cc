@@ -133,6 +133,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         }
         // The step-mode test reads the same CFG for the test cases it may take over.
         m_traditional->ParseNsftConfig();
+        RefuseCasesOfSeveralSegments();
         LayOutRxStepsByKind();
         m_expectedTxPowers.clear();
     } catch (const CQuorErrorStatus&) {
@@ -141,6 +142,27 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
         Fail(3000, kParse, "ParseNsftConfig");
     }
+}
+
+// Mends a run passing while a case's steps past its first segment are never measured or judged:
+// only the first segment has a record here, so a case cut into more fails the run before any plan.
+void CLteNsftV7MultiPortClass::RefuseCasesOfSeveralSegments() {
+    const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
+    const auto later = std::find_if(read.begin(), read.end(),
+                                    [](const LteNsftTestCase& c) { return c.segment > 0; });
+    if (later == read.end()) {
+        return;
+    }
+    uint32_t segments = 0;
+    for (const LteNsftTestCase& c : read) {
+        if (c.testCaseIndex == later->testCaseIndex) {
+            segments = std::max<uint32_t>(segments, c.segment + 1u);
+        }
+    }
+    const std::string detail = "Test case " + std::to_string(later->testCaseIndex) +
+                               ": its steps fill " + std::to_string(segments) +
+                               " segments, only the first is measured";
+    Fail(3000, detail, "ParseNsftConfig");
 }
 
 void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {

@@ -138,6 +138,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
   private:
     void ParseRouteSwitchTimes();
+    // Fails the run 3000 when the step-mode reader cut a case into more than one segment.
+    void RefuseCasesOfSeveralSegments();
     // A case listing its downlink powers by kind has its Rx steps laid out as the list-mode
     // mixed strategy does (RSSI steps, then BER, then mixed ones), the record's five at most;
     // its plans send those powers and the check judges each step by its kind.

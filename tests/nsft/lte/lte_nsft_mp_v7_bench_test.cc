@@ -1114,36 +1114,57 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
     }
 }
 
-// The downlink-only case 3 with seven downlink powers: the list-mode record holds a step per
-// power of the first five, while the step-mode test, which takes the whole list, cuts the case
-// into a segment of five Rx steps and one of two, each counting its steps from 0. Each of the
-// record's five steps keeps the reading at its own power; the second segment's two readings
-// have no record to go to.
-TEST_F(LteNsftMpV7Bench, AStepModeSegmentPastTheRecordsStepsLeavesItsStepsAlone) {
-    const double powers[] = {-60.0, -62.0, -64.0, -66.0, -68.0, -52.0, -54.0};
-    std::string cfg = Cfg();
-    const std::string section = "[LTE NSFT Test Case_3]\n";
-    const std::string levels = "Downlink Power (dBm)=-60,-75\n";
-    const size_t at = cfg.find(levels, cfg.find(section));
-    ASSERT_NE(at, std::string::npos);
-    cfg.replace(at, levels.size(), "Downlink Power (dBm)=-60,-62,-64,-66,-68,-52,-54\n");
-    UseCfg(cfg);
-    CLteNsftV7MultiPortClass test(handle_, id_, true);
-    std::string text;
-    ASSERT_EQ(RunV7(test, false, &text), 0) << text;
-    ASSERT_EQ(test.RxRouteRecords().size(), 3u);
-    const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[2];
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].rxRoute, 229);
-    ASSERT_EQ(records[0].stepReports.size(), 5u);
-    for (size_t s = 0; s < 5; ++s) {
-        const LteNsftV5RxStepReport& step = records[0].stepReports[s];
-        EXPECT_NEAR(step.rssiMain / 128.0, ExpectedV7RxDbm(29, 0, powers[s]), 0.02) << s;
-        EXPECT_NEAR(step.rssiDiv / 128.0, ExpectedV7RxDbm(29, 1, powers[s]), 0.02) << s;
+// The step-mode test cuts a case into segments of five Rx steps at most, and only a case's first
+// segment has a record here: a case whose powers fill two segments (seven mixed powers, or five
+// RSSI and two BER powers) fails the run 3000 before any plan, naming the case, in list mode
+// (band 1's case 1) and in step mode (the downlink-only case 3). Five steps in all still pass.
+TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsFailsTheRunBeforeAnyPlan) {
+    const std::string sevenMixed = "Downlink Power (dBm)=-60,-62,-64,-66,-68,-52,-54\n";
+    const std::string sevenByKind =
+        "Downlink RSSI Power (dBm)=-60,-62,-64,-66,-68\nDownlink BER Power (dBm)=-70,-72\n";
+    const std::string fiveByKind =
+        "Downlink RSSI Power (dBm)=-60,-62,-64\nDownlink BER Power (dBm)=-70,-72\n";
+    const std::string fiveMixed = "Downlink Power (dBm)=-60,-62,-64,-66,-68\n";
+    const struct {
+        size_t c;
+        const std::string& levels;
+        int32_t code;
+    } rows[] = {
+        {2, sevenMixed, 3000}, {0, sevenByKind, 3000}, {2, sevenByKind, 3000},
+        {0, fiveByKind, 0},    {2, fiveByKind, 0},     {2, fiveMixed, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("case " + std::to_string(row.c + 1) + ": " + row.levels);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string section = "[LTE NSFT Test Case_" + std::to_string(row.c + 1) + "]\n";
+        const size_t at = cfg.find("Downlink Power (dBm)=", cfg.find(section));
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, cfg.find('\n', at) + 1 - at, row.levels);
+        UseCfg(cfg);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        const int32_t code = RunV7(test, true, &text);
+        EXPECT_EQ(code, row.code) << text;
+        if (code != row.code) {
+            continue;
+        }
+        if (row.code != 0) {
+            const std::string detail = "Test case " + std::to_string(row.c + 1) +
+                                       ": its steps fill 2 segments, only the first is measured";
+            EXPECT_NE(text.find(detail), std::string::npos) << text;
+            EXPECT_EQ(Initiates(), 0u);
+            EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), 0u);
+            continue;
+        }
+        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+        const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[row.c];
+        ASSERT_FALSE(records.empty());
+        for (const LteNsftV5RxRouteReport& record : records) {
+            EXPECT_EQ(record.judgedSteps, std::vector<bool>(5, true)) << record.rxRoute;
+        }
     }
-    // The step-mode test did hear the two further powers; their segment is named as missing.
-    EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), 7u);
-    EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(3)"), 1u);
 }
 
 // A case that lists its downlink powers by kind, "Downlink RSSI Power (dBm)=-60,-62" and
@@ -2276,36 +2297,61 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
     }
 }
 
-// Case 2 with ten uplink powers: the list-mode record holds a Tx step per power of the first
-// eight, while the step-mode test, which takes the whole list, cuts the case into a segment of
-// eight Tx steps and one of two, each counting its steps from 0. Route 111's eight steps keep
-// the readings at their own powers; the second segment's two have no record to go to.
-TEST_F(LteNsftMpV7NoRxSyncBench, AStepModeSegmentPastTheRecordsTxStepsLeavesThemAlone) {
+// Case 2 with ten uplink powers: the step-mode test cuts the case into a segment of eight Tx
+// steps and one of two, and only the first has a record here, so the run fails 3000 before any
+// step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
+// at their own powers.
+TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsFailsTheRunBeforeAnyStep) {
     const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
-    std::string cfg = Cfg();
-    const size_t section = cfg.find("[LTE NSFT Test Case_2]\n");
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=23,20,17,14,11,8,5,2,0,-3\n"},
-             {"RB Length=12,12\n", "RB Length=12,12,12,12,12,12,12,12,12,12\n"},
-             {"RB offset=0,0\n", "RB offset=0,0,0,0,0,0,0,0,0,0\n"}}) {
-        const size_t at = cfg.find(from, section);
-        ASSERT_NE(at, std::string::npos) << from;
-        cfg.replace(at, from.size(), to);
+    for (const size_t count : {size_t{10}, size_t{8}}) {
+        SCOPED_TRACE(count);
+        TearDown();
+        SetUp();
+        std::string list;
+        for (size_t s = 0; s < count; ++s) {
+            list += (s == 0 ? "" : ",") + std::to_string(static_cast<int>(powers[s]));
+        }
+        std::string twelves = "12";
+        std::string zeros = "0";
+        for (size_t s = 1; s < count; ++s) {
+            twelves += ",12";
+            zeros += ",0";
+        }
+        std::string cfg = Cfg();
+        const size_t section = cfg.find("[LTE NSFT Test Case_2]\n");
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=" + list + "\n"},
+                 {"RB Length=12,12\n", "RB Length=" + twelves + "\n"},
+                 {"RB offset=0,0\n", "RB offset=" + zeros + "\n"}}) {
+            const size_t at = cfg.find(from, section);
+            ASSERT_NE(at, std::string::npos) << from;
+            cfg.replace(at, from.size(), to);
+        }
+        UseCfg(cfg);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        if (count > 8) {
+            EXPECT_EQ(RunV7(test, false, &text), 3000) << text;
+            EXPECT_NE(
+                text.find("Test case 2: its steps fill 2 segments, only the first is measured"),
+                std::string::npos)
+                << text;
+            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+            EXPECT_EQ(Initiates(), 0u);
+            continue;
+        }
+        ASSERT_EQ(RunV7(test, false, &text), 0) << text;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 8u);
+        const auto measured = TxRoutesOf(test, 2);
+        ASSERT_EQ(measured.size(), 1u);
+        EXPECT_EQ(measured[0].first, 111);
+        ASSERT_EQ(measured[0].second->stepCount, 8u);
+        for (size_t s = 0; s < 8; ++s) {
+            EXPECT_NEAR(measured[0].second->powerDbm[s], ExpectedV7TxDbm(111, powers[s]), 0.02)
+                << s;
+        }
+        EXPECT_EQ(LinesWith("can't find testcase id(2)"), 0u);
     }
-    UseCfg(cfg);
-    CLteNsftV7MultiPortClass test(handle_, id_, true);
-    std::string text;
-    ASSERT_EQ(RunV7(test, false, &text), 0) << text;
-    // The step-mode test sends all ten steps.
-    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 10u);
-    const auto measured = TxRoutesOf(test, 2);
-    ASSERT_EQ(measured.size(), 1u);
-    EXPECT_EQ(measured[0].first, 111);
-    ASSERT_EQ(measured[0].second->stepCount, 8u);
-    for (size_t s = 0; s < 8; ++s) {
-        EXPECT_NEAR(measured[0].second->powerDbm[s], ExpectedV7TxDbm(111, powers[s]), 0.02) << s;
-    }
-    EXPECT_EQ(LinesWith("CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(2)"), 1u);
 }
 
 // The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
