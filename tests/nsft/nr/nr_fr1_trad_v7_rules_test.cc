@@ -66,10 +66,10 @@ TEST(NrFr1TradV7RulesTest, TheFirstToleratedErrorIsKeptUntilTheNextAttempt) {
 }
 
 // The step report's SNR is unsigned: a reported SNR below 0 dB is held at 0, not wrapped to
-// 65533 dB; every value the field holds is kept.
+// 65533 dB; every value the field holds is kept, and one past it is held at its top.
 TEST(NrFr1TradV7RulesTest, ANegativeSnrIsHeldAtZeroNotWrapped) {
-    const std::pair<long, uint16_t> cases[] = {{20, 20},    {0, 0},         {-3, 0},
-                                               {-32768, 0}, {32767, 32767}, {65535, 65535}};
+    const std::pair<long, uint16_t> cases[] = {
+        {20, 20}, {0, 0}, {-3, 0}, {-32768, 0}, {32767, 32767}, {65535, 65535}, {70000, 65535}};
     for (const auto& [reported, field] : cases) {
         EXPECT_EQ(NrSnrField(reported), field) << "reported " << reported;
     }
