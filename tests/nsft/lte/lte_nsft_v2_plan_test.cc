@@ -70,12 +70,19 @@ TEST(LteNsftV2PlanTest, CasesFillBandSlotsInOrder) {
     LteNsftV2Plan plan(Roomy());
     const LteNsftV2BandInfo band1 = Band(1, 1);
     for (uint16_t n = 1; n <= 8; ++n) {
-        ASSERT_EQ(plan.Add(ListCase(n, 1, true), band1).outcome, LteNsftV2Placement::kPlaced);
+        const LteNsftV2PlaceResult placed = plan.Add(ListCase(n, 1, true), band1);
+        ASSERT_EQ(placed.outcome, LteNsftV2Placement::kPlaced);
+        // Each case of the band takes the slot's next frequency entry.
+        EXPECT_EQ(placed.slot, 0) << n;
+        EXPECT_EQ(placed.entry, n - 1) << n;
     }
     EXPECT_EQ(plan.Request().bandSlotCount, 1);
     EXPECT_EQ(plan.Request().slots[0].frequencyCount, 8);
     // A ninth case of the band opens the next slot, a case of another band the one after.
-    ASSERT_EQ(plan.Add(ListCase(9, 1, true), band1).outcome, LteNsftV2Placement::kPlaced);
+    const LteNsftV2PlaceResult ninth = plan.Add(ListCase(9, 1, true), band1);
+    ASSERT_EQ(ninth.outcome, LteNsftV2Placement::kPlaced);
+    EXPECT_EQ(ninth.slot, 1);
+    EXPECT_EQ(ninth.entry, 0);
     ASSERT_EQ(plan.Add(ListCase(10, 3, true), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
     // A case of a later Rx route group never shares its slot with an earlier case.
     ASSERT_EQ(plan.Add(ListCase(11, 3, true), Band(1, 12), 1).outcome, LteNsftV2Placement::kPlaced);
