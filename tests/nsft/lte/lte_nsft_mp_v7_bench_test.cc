@@ -1178,6 +1178,8 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerS
             continue;
         }
         EXPECT_EQ(LinesWith("can't find testcase id"), 0u);
+        // The uplink steps are untouched: each Tx route measured once at the truth.
+        ExpectTxIsTheTruth(test, 0.02);
         ASSERT_EQ(test.RxRouteRecords().size(), 2u + row.segments.size());
         for (size_t g = 0; g < row.segments.size(); ++g) {
             const Segment& steps = row.segments[g];
