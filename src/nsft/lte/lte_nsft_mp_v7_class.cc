@@ -156,8 +156,8 @@ void CLteNsftV7MultiPortClass::TakeLaterSegments() {
         if (first == nullptr) {
             continue;
         }
-        if (!IsRxOnlyBand(first->bandIndex)) {
-            // The list plans and the Tx records carry one segment of a case.
+        if (c.tx.step.stepCount != 0) {
+            // The Tx records carry one segment of a case.
             uint32_t segments = 0;
             for (const LteNsftTestCase& other : read) {
                 if (other.testCaseIndex == c.testCaseIndex) {
@@ -170,6 +170,8 @@ void CLteNsftV7MultiPortClass::TakeLaterSegments() {
             Fail(3000, detail, "ParseNsftConfig");
         }
         LteNsftBaseTestCase later = *first;
+        // The first segment measures the case's Tx steps.
+        later.tx.stepCount = 0;
         const LteNsftRxStepCommand& steps = c.rx.step;
         later.rx.stepCount = steps.stepCount;
         later.rx.maps = {};
@@ -1188,7 +1190,12 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
 
 void CLteNsftV7MultiPortClass::MergeTxResults() {
     for (const uint8_t code : m_common.txMeasurementBandwidths) {
-        for (const LteNsftBaseTestCase& tc : m_testCases) {
+        for (size_t i = 0; i < m_testCases.size(); ++i) {
+            const LteNsftBaseTestCase& tc = m_testCases[i];
+            // A case's Tx results are gathered once, under its first segment.
+            if (i < m_caseSegments.size() && m_caseSegments[i] != 0) {
+                continue;
+            }
             // Every route result of the case at the bandwidth, eight to a record.
             LteNsftTxResult merged;
             merged.testCaseIndex = tc.number;

@@ -138,10 +138,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
   private:
     void ParseRouteSwitchTimes();
-    // A downlink-only case the step-mode reader cut into several segments gets a test case of
-    // its own per later segment (same number, that segment's steps), so each segment is
-    // measured, filed and judged; any other case of several segments fails the run 3000, as the
-    // list plans carry one segment of a case.
+    // A case the step-mode reader cut into several segments gets a test case of its own per
+    // later segment (same number, that segment's Rx steps), so each segment is measured, filed
+    // and judged; a case whose Tx steps fill more than one segment fails the run 3000, as the
+    // Tx records carry one segment of a case.
     void TakeLaterSegments();
     // The test case holding a case's segment; null when there is none.
     const LteNsftBaseTestCase* SegmentCaseOf(uint16_t number, uint16_t segment) const;

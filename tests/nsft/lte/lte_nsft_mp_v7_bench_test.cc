@@ -1114,12 +1114,11 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
     }
 }
 
-// The step-mode test cuts a case into segments of five Rx steps at most. The downlink-only case 3
-// (step mode) whose powers fill two segments (seven mixed powers, or five RSSI and two BER
-// powers) has a record per segment (the later one after the three cases'), every step read at
-// the bench's truth for its power and kind and judged. Band 1's case 1 goes to the list plans,
-// which carry one segment of a case: such a case fails the run 3000 before any plan, naming it.
-// Five steps in all are one segment.
+// The step-mode test cuts a case into segments of five Rx steps at most. A case whose powers fill
+// two segments (seven mixed powers, or five RSSI and two BER powers) has records per segment
+// (the later one's after the three cases'), every step read at the bench's truth for its power
+// and kind and judged on every route, and its Tx measured once: band 1's case 1 in the list
+// plans, the downlink-only case 3 in step mode. Five steps in all are one segment.
 TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerSegment) {
     const std::string sevenMixed = "Downlink Power (dBm)=-60,-62,-64,-66,-68,-52,-54\n";
     const std::string sevenByKind =
@@ -1139,18 +1138,19 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerS
     const struct {
         size_t c;
         const std::string& levels;
-        int32_t code;
         std::vector<Segment> segments;
     } rows[] = {
         {2,
          sevenMixed,
-         0,
          {{m60, m62, m64, m66, m68}, {{-52, kLteRxBerAndRssi}, {-54, kLteRxBerAndRssi}}}},
-        {2, sevenByKind, 0, {{r60, r62, r64, r66, r68}, {b70, b72}}},
-        {0, sevenByKind, 3000, {}},
-        {0, fiveByKind, 0, {{r60, r62, r64, b70, b72}}},
-        {2, fiveByKind, 0, {{r60, r62, r64, b70, b72}}},
-        {2, fiveMixed, 0, {{m60, m62, m64, m66, m68}}},
+        {2, sevenByKind, {{r60, r62, r64, r66, r68}, {b70, b72}}},
+        {0, sevenByKind, {{r60, r62, r64, r66, r68}, {b70, b72}}},
+        {0,
+         sevenMixed,
+         {{m60, m62, m64, m66, m68}, {{-52, kLteRxBerAndRssi}, {-54, kLteRxBerAndRssi}}}},
+        {0, fiveByKind, {{r60, r62, r64, b70, b72}}},
+        {2, fiveByKind, {{r60, r62, r64, b70, b72}}},
+        {2, fiveMixed, {{m60, m62, m64, m66, m68}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("case " + std::to_string(row.c + 1) + ": " + row.levels);
@@ -1164,19 +1164,7 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerS
         UseCfg(cfg);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
-        const int32_t code = RunV7(test, true, &text);
-        EXPECT_EQ(code, row.code) << text;
-        if (code != row.code) {
-            continue;
-        }
-        if (row.code != 0) {
-            const std::string detail = "Test case " + std::to_string(row.c + 1) +
-                                       ": its steps fill 2 segments, only the first is measured";
-            EXPECT_NE(text.find(detail), std::string::npos) << text;
-            EXPECT_EQ(Initiates(), 0u);
-            EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), 0u);
-            continue;
-        }
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
         EXPECT_EQ(LinesWith("can't find testcase id"), 0u);
         // The uplink steps are untouched: each Tx route measured once at the truth.
         ExpectTxIsTheTruth(test, 0.02);
@@ -1186,6 +1174,7 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerS
             const std::vector<LteNsftV5RxRouteReport>& records =
                 test.RxRouteRecords()[g == 0 ? row.c : 2 + g];
             ASSERT_FALSE(records.empty()) << "segment " << g;
+            EXPECT_EQ(records.size(), test.RxRouteRecords()[row.c].size()) << "segment " << g;
             for (const LteNsftV5RxRouteReport& record : records) {
                 SCOPED_TRACE("segment " + std::to_string(g) + " route " +
                              std::to_string(record.rxRoute));
@@ -2337,8 +2326,8 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
 }
 
 // Case 2 with ten uplink powers: the step-mode test cuts the case into a segment of eight Tx
-// steps and one of two, and a case with Tx steps has records for one segment only, so the run
-// fails 3000 before any step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
+// steps and one of two, and the Tx records carry one segment of a case, so the run fails 3000
+// before any step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
 // at their own powers.
 TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsFailsTheRunBeforeAnyStep) {
     const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
