@@ -39,8 +39,14 @@ uint8_t LteNsftMpV5RxRun::CarkitOf(uint16_t route, uint8_t path, const char* met
 
 size_t LteNsftMpV5RxRun::CaseIndexOf(const LteNsftBaseTestCase& tc) const {
     const auto& cases = m_item.m_testCases;
+    // By the case itself first: several cases may hold segments of one number.
     for (size_t i = 0; i < cases.size(); ++i) {
-        if (&cases[i] == &tc || cases[i].number == tc.number) {
+        if (&cases[i] == &tc) {
+            return i;
+        }
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].number == tc.number) {
             return i;
         }
     }

@@ -133,7 +133,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         }
         // The step-mode test reads the same CFG for the test cases it may take over.
         m_traditional->ParseNsftConfig();
-        RefuseCasesOfSeveralSegments();
+        TakeLaterSegments();
         LayOutRxStepsByKind();
         m_expectedTxPowers.clear();
     } catch (const CQuorErrorStatus&) {
@@ -144,25 +144,61 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
     }
 }
 
-// Mends a run passing while a case's steps past its first segment are never measured or judged:
-// only the first segment has a record here, so a case cut into more fails the run before any plan.
-void CLteNsftV7MultiPortClass::RefuseCasesOfSeveralSegments() {
+// Mends a run passing while a case's steps past its first segment are never measured or judged.
+void CLteNsftV7MultiPortClass::TakeLaterSegments() {
+    m_caseSegments.assign(m_testCases.size(), 0);
     const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
-    const auto later = std::find_if(read.begin(), read.end(),
-                                    [](const LteNsftTestCase& c) { return c.segment > 0; });
-    if (later == read.end()) {
-        return;
-    }
-    uint32_t segments = 0;
     for (const LteNsftTestCase& c : read) {
-        if (c.testCaseIndex == later->testCaseIndex) {
-            segments = std::max<uint32_t>(segments, c.segment + 1u);
+        if (c.segment == 0) {
+            continue;
+        }
+        const LteNsftBaseTestCase* first = SegmentCaseOf(c.testCaseIndex, 0);
+        if (first == nullptr) {
+            continue;
+        }
+        if (c.tx.step.stepCount != 0) {
+            // The Tx records carry one segment of a case.
+            uint32_t segments = 0;
+            for (const LteNsftTestCase& other : read) {
+                if (other.testCaseIndex == c.testCaseIndex) {
+                    segments = std::max<uint32_t>(segments, other.segment + 1u);
+                }
+            }
+            const std::string detail = "Test case " + std::to_string(c.testCaseIndex) +
+                                       ": its steps fill " + std::to_string(segments) +
+                                       " segments, only the first is measured";
+            Fail(3000, detail, "ParseNsftConfig");
+        }
+        LteNsftBaseTestCase later = *first;
+        // The first segment measures the case's Tx steps.
+        later.tx.stepCount = 0;
+        const LteNsftRxStepCommand& steps = c.rx.step;
+        later.rx.stepCount = steps.stepCount;
+        later.rx.maps = {};
+        for (size_t s = 0; s < steps.bothBothPower.size() && s < later.rx.downlinkPower.size();
+             ++s) {
+            later.rx.maps[0][s] = s < steps.berCheck.size() && steps.berCheck[s] ? 1 : 0;
+            later.rx.maps[1][s] = s < steps.rsrpCheck.size() && steps.rsrpCheck[s] ? 1 : 0;
+            later.rx.maps[2][s] = s < steps.rsrqCheck.size() && steps.rsrqCheck[s] ? 1 : 0;
+            later.rx.maps[3][s] = s < steps.rssiCheck.size() && steps.rssiCheck[s] ? 1 : 0;
+            later.rx.downlinkPower[s] = steps.bothBothPower[s];
+            later.rx.mainPower[s] = steps.bothBothPower[s];
+            later.rx.divPower[s] = steps.bothBothPower[s];
+        }
+        m_testCases.push_back(later);
+        m_caseSegments.push_back(c.segment);
+    }
+}
+
+const LteNsftBaseTestCase* CLteNsftV7MultiPortClass::SegmentCaseOf(uint16_t number,
+                                                                   uint16_t segment) const {
+    for (size_t i = 0; i < m_testCases.size(); ++i) {
+        const uint16_t held = i < m_caseSegments.size() ? m_caseSegments[i] : 0;
+        if (m_testCases[i].number == number && held == segment) {
+            return &m_testCases[i];
         }
     }
-    const std::string detail = "Test case " + std::to_string(later->testCaseIndex) +
-                               ": its steps fill " + std::to_string(segments) +
-                               " segments, only the first is measured";
-    Fail(3000, detail, "ParseNsftConfig");
+    return nullptr;
 }
 
 void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {
@@ -171,8 +207,9 @@ void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {
     const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
     for (size_t i = 0; i < m_testCases.size(); ++i) {
         LteNsftBaseTestCase& tc = m_testCases[i];
+        const uint16_t segment = i < m_caseSegments.size() ? m_caseSegments[i] : 0;
         const auto first = std::find_if(read.begin(), read.end(), [&](const LteNsftTestCase& c) {
-            return c.testCaseIndex == tc.number && c.segment == 0;
+            return c.testCaseIndex == tc.number && c.segment == segment;
         });
         if (tc.operation != 0 || first == read.end() ||
             RxStepLayoutOf(first->rx.step) == LteNsftRxStepLayout::kOldVersionBitMap) {
@@ -1153,7 +1190,12 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
 
 void CLteNsftV7MultiPortClass::MergeTxResults() {
     for (const uint8_t code : m_common.txMeasurementBandwidths) {
-        for (const LteNsftBaseTestCase& tc : m_testCases) {
+        for (size_t i = 0; i < m_testCases.size(); ++i) {
+            const LteNsftBaseTestCase& tc = m_testCases[i];
+            // A case's Tx results are gathered once, under its first segment.
+            if (i < m_caseSegments.size() && m_caseSegments[i] != 0) {
+                continue;
+            }
             // Every route result of the case at the bandwidth, eight to a record.
             LteNsftTxResult merged;
             merged.testCaseIndex = tc.number;
@@ -1460,14 +1502,10 @@ void CLteNsftV7MultiPortClass::RunTraditionalPhase(std::vector<LteNsftTestCase>&
 
 void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& source) {
     for (const LteNsftTestCase& c : source) {
-        // Each case here is one segment (five Rx and eight Tx steps at most): a later segment
-        // counts its steps from 0, and filed by number alone it would overwrite the first
-        // segment's readings with those of other powers.
-        const auto tc =
-            std::find_if(m_testCases.begin(), m_testCases.end(), [&](const LteNsftBaseTestCase& t) {
-                return t.number == c.testCaseIndex && c.segment == 0;
-            });
-        if (tc == m_testCases.end()) {
+        // Each case here is one segment (five Rx and eight Tx steps at most), filed under the
+        // test case holding that segment: a later segment counts its steps from 0.
+        const LteNsftBaseTestCase* tc = SegmentCaseOf(c.testCaseIndex, c.segment);
+        if (tc == nullptr) {
             LogError(m_handleId,
                      "CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(%d)",
                      c.testCaseIndex);
@@ -1708,7 +1746,8 @@ std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::Pu
     const std::vector<LteNsftTestCase>& retry) {
     std::vector<RxStepBackup> replaced;
     for (const LteNsftTestCase& c : retry) {
-        const LteNsftBaseTestCase& tc = TestCaseOf(c.testCaseIndex);
+        const LteNsftBaseTestCase* held = SegmentCaseOf(c.testCaseIndex, c.segment);
+        const LteNsftBaseTestCase& tc = held != nullptr ? *held : TestCaseOf(c.testCaseIndex);
         for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
             LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, report.rxRoute, report.bandwidth);
             for (const LteNsftRxStepReport& step : report.stepReports) {
@@ -1717,8 +1756,8 @@ std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::Pu
                     !record.failedSteps[p]) {
                     continue;
                 }
-                replaced.push_back(
-                    {tc.number, report.rxRoute, report.bandwidth, p, record.stepReports[p]});
+                replaced.push_back({static_cast<size_t>(&tc - m_testCases.data()), report.rxRoute,
+                                    report.bandwidth, p, record.stepReports[p]});
                 record.stepReports[p] = CarkitRxStep(tc, report.rxRoute, step);
             }
         }
@@ -1730,7 +1769,7 @@ void CLteNsftV7MultiPortClass::KeepFirstRxReadingsOfFailedSteps(
     const std::vector<RxStepBackup>& replaced) {
     for (const RxStepBackup& b : replaced) {
         LteNsftV5RxRouteReport& record =
-            m_rx.RouteRecord(TestCaseOf(b.testCase), b.route, b.bandwidth);
+            m_rx.RouteRecord(m_testCases.at(b.testCase), b.route, b.bandwidth);
         if (b.step < record.failedSteps.size() && record.failedSteps[b.step]) {
             record.stepReports[b.step] = b.first;
         }

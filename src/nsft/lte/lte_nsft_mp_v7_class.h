@@ -138,8 +138,13 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
   private:
     void ParseRouteSwitchTimes();
-    // Fails the run 3000 when the step-mode reader cut a case into more than one segment.
-    void RefuseCasesOfSeveralSegments();
+    // A case the step-mode reader cut into several segments gets a test case of its own per
+    // later segment (same number, that segment's Rx steps), so each segment is measured, filed
+    // and judged; a case whose Tx steps fill more than one segment fails the run 3000, as the
+    // Tx records carry one segment of a case.
+    void TakeLaterSegments();
+    // The test case holding a case's segment; null when there is none.
+    const LteNsftBaseTestCase* SegmentCaseOf(uint16_t number, uint16_t segment) const;
     // A case listing its downlink powers by kind has its Rx steps laid out as the list-mode
     // mixed strategy does (RSSI steps, then BER, then mixed ones), the record's five at most;
     // its plans send those powers and the check judges each step by its kind.
@@ -170,7 +175,7 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
                             size_t position, const LteNsftTxResultBlock& fresh, uint32_t retryNo);
     // A failed Rx step's first reading, kept while its retry reading is judged.
     struct RxStepBackup {
-        uint16_t testCase = 0;
+        size_t testCase = 0;  // position in the test cases
         uint16_t route = 0;
         uint8_t bandwidth = 0;
         size_t step = 0;
@@ -248,6 +253,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // one mixed list.
     std::vector<std::vector<LteNsftRxStepKey>> m_rxStepsByKind;
     std::vector<LteNsftRxStepCommand> m_rxListsByKind;
+    // Per test case: the segment of the case it holds.
+    std::vector<uint16_t> m_caseSegments;
     std::vector<uint16_t> m_traditionalCases;
     std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
     LteNsftMpV7RouteMaps m_routeMaps;

@@ -1114,24 +1114,43 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
     }
 }
 
-// The step-mode test cuts a case into segments of five Rx steps at most, and only a case's first
-// segment has a record here: a case whose powers fill two segments (seven mixed powers, or five
-// RSSI and two BER powers) fails the run 3000 before any plan, naming the case, in list mode
-// (band 1's case 1) and in step mode (the downlink-only case 3). Five steps in all still pass.
-TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsFailsTheRunBeforeAnyPlan) {
+// The step-mode test cuts a case into segments of five Rx steps at most. A case whose powers fill
+// two segments (seven mixed powers, or five RSSI and two BER powers) has records per segment
+// (the later one's after the three cases'), every step read at the bench's truth for its power
+// and kind and judged on every route, and its Tx measured once: band 1's case 1 in the list
+// plans, the downlink-only case 3 in step mode. Five steps in all are one segment.
+TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerSegment) {
     const std::string sevenMixed = "Downlink Power (dBm)=-60,-62,-64,-66,-68,-52,-54\n";
     const std::string sevenByKind =
         "Downlink RSSI Power (dBm)=-60,-62,-64,-66,-68\nDownlink BER Power (dBm)=-70,-72\n";
     const std::string fiveByKind =
         "Downlink RSSI Power (dBm)=-60,-62,-64\nDownlink BER Power (dBm)=-70,-72\n";
     const std::string fiveMixed = "Downlink Power (dBm)=-60,-62,-64,-66,-68\n";
+    struct Step {
+        double dbm;
+        uint16_t type;
+    };
+    using Segment = std::vector<Step>;
+    const Step m60{-60, kLteRxBerAndRssi}, m62{-62, kLteRxBerAndRssi}, m64{-64, kLteRxBerAndRssi},
+        m66{-66, kLteRxBerAndRssi}, m68{-68, kLteRxBerAndRssi};
+    const Step r60{-60, kLteRxRssi}, r62{-62, kLteRxRssi}, r64{-64, kLteRxRssi},
+        r66{-66, kLteRxRssi}, r68{-68, kLteRxRssi}, b70{-70, kLteRxBer}, b72{-72, kLteRxBer};
     const struct {
         size_t c;
         const std::string& levels;
-        int32_t code;
+        std::vector<Segment> segments;
     } rows[] = {
-        {2, sevenMixed, 3000}, {0, sevenByKind, 3000}, {2, sevenByKind, 3000},
-        {0, fiveByKind, 0},    {2, fiveByKind, 0},     {2, fiveMixed, 0},
+        {2,
+         sevenMixed,
+         {{m60, m62, m64, m66, m68}, {{-52, kLteRxBerAndRssi}, {-54, kLteRxBerAndRssi}}}},
+        {2, sevenByKind, {{r60, r62, r64, r66, r68}, {b70, b72}}},
+        {0, sevenByKind, {{r60, r62, r64, r66, r68}, {b70, b72}}},
+        {0,
+         sevenMixed,
+         {{m60, m62, m64, m66, m68}, {{-52, kLteRxBerAndRssi}, {-54, kLteRxBerAndRssi}}}},
+        {0, fiveByKind, {{r60, r62, r64, b70, b72}}},
+        {2, fiveByKind, {{r60, r62, r64, b70, b72}}},
+        {2, fiveMixed, {{m60, m62, m64, m66, m68}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("case " + std::to_string(row.c + 1) + ": " + row.levels);
@@ -1145,24 +1164,33 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsFailsTheRunBeforeAnyPla
         UseCfg(cfg);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
-        const int32_t code = RunV7(test, true, &text);
-        EXPECT_EQ(code, row.code) << text;
-        if (code != row.code) {
-            continue;
-        }
-        if (row.code != 0) {
-            const std::string detail = "Test case " + std::to_string(row.c + 1) +
-                                       ": its steps fill 2 segments, only the first is measured";
-            EXPECT_NE(text.find(detail), std::string::npos) << text;
-            EXPECT_EQ(Initiates(), 0u);
-            EXPECT_EQ(LinesWith("Get DUT Rx Report Done"), 0u);
-            continue;
-        }
-        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
-        const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[row.c];
-        ASSERT_FALSE(records.empty());
-        for (const LteNsftV5RxRouteReport& record : records) {
-            EXPECT_EQ(record.judgedSteps, std::vector<bool>(5, true)) << record.rxRoute;
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(LinesWith("can't find testcase id"), 0u);
+        // The uplink steps are untouched: each Tx route measured once at the truth.
+        ExpectTxIsTheTruth(test, 0.02);
+        ASSERT_EQ(test.RxRouteRecords().size(), 2u + row.segments.size());
+        for (size_t g = 0; g < row.segments.size(); ++g) {
+            const Segment& steps = row.segments[g];
+            const std::vector<LteNsftV5RxRouteReport>& records =
+                test.RxRouteRecords()[g == 0 ? row.c : 2 + g];
+            ASSERT_FALSE(records.empty()) << "segment " << g;
+            EXPECT_EQ(records.size(), test.RxRouteRecords()[row.c].size()) << "segment " << g;
+            for (const LteNsftV5RxRouteReport& record : records) {
+                SCOPED_TRACE("segment " + std::to_string(g) + " route " +
+                             std::to_string(record.rxRoute));
+                EXPECT_EQ(record.judgedSteps, std::vector<bool>(steps.size(), true));
+                for (size_t s = 0; s < steps.size(); ++s) {
+                    const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                    if (steps[s].type != kLteRxBerAndRssi) {
+                        EXPECT_EQ(step.rxTestType, steps[s].type) << s;
+                    }
+                    const uint16_t band = kBands[row.c].band;
+                    EXPECT_NEAR(step.rssiMain / 128.0, ExpectedV7RxDbm(band, 0, steps[s].dbm), 0.02)
+                        << s;
+                    EXPECT_NEAR(step.rssiDiv / 128.0, ExpectedV7RxDbm(band, 1, steps[s].dbm), 0.02)
+                        << s;
+                }
+            }
         }
     }
 }
@@ -2298,8 +2326,8 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
 }
 
 // Case 2 with ten uplink powers: the step-mode test cuts the case into a segment of eight Tx
-// steps and one of two, and only the first has a record here, so the run fails 3000 before any
-// step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
+// steps and one of two, and the Tx records carry one segment of a case, so the run fails 3000
+// before any step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
 // at their own powers.
 TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsFailsTheRunBeforeAnyStep) {
     const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
