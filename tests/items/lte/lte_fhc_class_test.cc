@@ -475,9 +475,10 @@ TEST_F(LteFhcTest, PowerNoiseAtAQuarterOfTheDeltaPassesTheLevelJudgement) {
     }
 }
 
-// A round ends after the band that brings its Tx steps above the maximum: a first band that
-// reaches the maximum exactly leaves the round open, one step less closes it.
-TEST_F(LteFhcTest, ABandOnTheTxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
+// A round ends after the band that brings its steps above a maximum, the Tx and the Rx one
+// alike: a first band that reaches the maximum exactly leaves the round open (the next band
+// joins), one step less closes it.
+TEST_F(LteFhcTest, ABandOnAStepMaximumKeepsTheRoundOpenOneAboveClosesIt) {
     quorsim::lte_fhc::SpecificSettings alone;
     alone.bandCombine = 0;
     alone.maxTxSteps = 1000;
@@ -489,63 +490,30 @@ TEST_F(LteFhcTest, ABandOnTheTxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
     }
     const auto single = quorsim::lte_fhc::Rounds(Id());
     ASSERT_EQ(single.size(), 3u);
-    const uint32_t firstSteps = single[0].txPoints;
-    ASSERT_GT(firstSteps, 1u);
-    struct Case {
-        uint32_t maxTx;
-        size_t firstRoundBands;
-    };
-    const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.maxTx);
-        TearDown();
-        SetUp();
-        quorsim::lte_fhc::SpecificSettings settings;
-        settings.maxTxSteps = c.maxTx;
-        settings.maxRxSteps = 1000;
-        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
-        Items items = MakeItems();
-        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
-        const auto rounds = quorsim::lte_fhc::Rounds(Id());
-        ASSERT_FALSE(rounds.empty());
-        EXPECT_EQ(rounds[0].txBands.size(), c.firstRoundBands);
-    }
-}
-
-// The Rx maximum is judged before a band joins: a round whose Rx steps reach it exactly still
-// takes the next band, one past it takes none.
-TEST_F(LteFhcTest, ABandOnTheRxMaximumKeepsTheRoundOpenOneAboveClosesIt) {
-    quorsim::lte_fhc::SpecificSettings alone;
-    alone.bandCombine = 0;
-    alone.maxTxSteps = 1000;
-    alone.maxRxSteps = 1000;
-    quorsim::lte_fhc::SetSpecificSettings(Id(), alone);
-    {
-        Items items = MakeItems();
-        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
-    }
-    const auto single = quorsim::lte_fhc::Rounds(Id());
-    ASSERT_EQ(single.size(), 3u);
-    const uint32_t firstSteps = single[0].rxSteps;
-    ASSERT_GT(firstSteps, 1u);
-    struct Case {
-        uint32_t maxRx;
-        size_t firstRoundBands;
-    };
-    const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.maxRx);
-        TearDown();
-        SetUp();
-        quorsim::lte_fhc::SpecificSettings settings;
-        settings.maxTxSteps = 1000;
-        settings.maxRxSteps = c.maxRx;
-        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
-        Items items = MakeItems();
-        ASSERT_EQ(items.fhc->RunCalibration(false), 0u) << items.fhc->ErrorStatus().GetStatusText();
-        const auto rounds = quorsim::lte_fhc::Rounds(Id());
-        ASSERT_FALSE(rounds.empty());
-        EXPECT_EQ(rounds[0].rxBands.size(), c.firstRoundBands);
+    for (const bool tx : {true, false}) {
+        SCOPED_TRACE(tx ? "Tx maximum" : "Rx maximum");
+        const uint32_t firstSteps = tx ? single[0].txPoints : single[0].rxSteps;
+        ASSERT_GT(firstSteps, 1u);
+        struct Case {
+            uint32_t maximum;
+            size_t firstRoundBands;
+        };
+        const Case cases[] = {{firstSteps, 2u}, {firstSteps - 1, 1u}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.maximum);
+            TearDown();
+            SetUp();
+            quorsim::lte_fhc::SpecificSettings settings;
+            settings.maxTxSteps = tx ? c.maximum : 1000;
+            settings.maxRxSteps = tx ? 1000 : c.maximum;
+            quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+            Items items = MakeItems();
+            ASSERT_EQ(items.fhc->RunCalibration(false), 0u)
+                << items.fhc->ErrorStatus().GetStatusText();
+            const auto rounds = quorsim::lte_fhc::Rounds(Id());
+            ASSERT_FALSE(rounds.empty());
+            EXPECT_EQ(tx ? rounds[0].txBands.size() : rounds[0].rxBands.size(), c.firstRoundBands);
+        }
     }
 }
 
