@@ -710,17 +710,9 @@ class DerivationSources final : public fhc_testing::Generation7RxSources {
     void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
 };
 
-// The LPM rows of HPM steps 7 and 8 are the HPM loss less each path's own step-6 difference
-// (HPM step 6 against LPM step 6, on its NV index 5), stored under the HPM steps' NV indexes;
-// the main path of step 8 (NV index 9) has a dash and no formula, and nothing stored; step 9
-// has both paths on NV index 9: two dashes, no formula. The frequency's table closes with the
-// separator of 148 hyphens.
-TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
-    DerivationSources sources;
-    CRxT1CalibrationDataUnit unit(0, &sources);
-    unit.m_freqKhzList = {2110000};
-    // RSSI -(1000 + 300 path + 40 mode + 7 step) / 32 dB against -600: losses differ per
-    // path, mode and step.
+// One frequency's report: ten HPM and seven LPM steps per path, each read as RSSI
+// -(1000 + 300 path + 40 mode + 7 step) / 32 dB, so that losses differ per path, mode and step.
+RxScReport StepReport() {
     RxScReport report;
     report.rssiGroups.resize(1);
     for (int path = 0; path < 2; ++path) {
@@ -731,6 +723,20 @@ TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
             }
         }
     }
+    return report;
+}
+
+// The LPM rows of HPM steps 7 and 8 are the HPM loss less each path's own step-6 difference
+// (HPM step 6 against LPM step 6, on its NV index 5), stored under the HPM steps' NV indexes;
+// the main path of step 8 (NV index 9) has a dash and no formula, and nothing stored; step 9
+// has both paths on NV index 9: two dashes, no formula. The frequency's table closes with the
+// separator of 148 hyphens.
+TEST(RxEvaluationV9, DerivedRowsTakeEachPathsOwnStepSixDifference) {
+    DerivationSources sources;
+    CRxT1CalibrationDataUnit unit(0, &sources);
+    unit.m_freqKhzList = {2110000};
+    // Read against -600: losses differ per path, mode and step.
+    RxScReport report = StepReport();
     const auto measured = [](int path, int mode, int step) {
         return -600 + (1000 + 300 * path + 40 * mode + 7 * step);
     };
@@ -798,16 +804,7 @@ TEST(RxEvaluationV9, ABypassedPathLeavesTheOtherPathsDerivedRows) {
     CRxT1CalibrationDataUnit unit(0, &sources);
     unit.m_freqKhzList = {2110000};
     unit.m_bypassRxmCal = true;
-    RxScReport report;
-    report.rssiGroups.resize(1);
-    for (int path = 0; path < 2; ++path) {
-        for (int mode = 0; mode < 2; ++mode) {
-            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
-                report.rssiGroups[0][path][mode].push_back(
-                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
-            }
-        }
-    }
+    RxScReport report = StepReport();
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 0);
     EXPECT_FALSE(Stored(unit, 0, 1, 0, 7));
     // Diversity: HPM step 7 less its own step-6 HPM/LPM difference.
@@ -821,16 +818,7 @@ TEST(RxEvaluationV9, ADerivedLossBeyondTheTableFailsInsteadOfWrapping) {
     DerivationSources sources;
     CRxT1CalibrationDataUnit unit(0, &sources);
     unit.m_freqKhzList = {2110000};
-    RxScReport report;
-    report.rssiGroups.resize(1);
-    for (int path = 0; path < 2; ++path) {
-        for (int mode = 0; mode < 2; ++mode) {
-            for (int step = 0; step < (mode == 0 ? 10 : 7); ++step) {
-                report.rssiGroups[0][path][mode].push_back(
-                    static_cast<int16_t>(-(1000 + 300 * path + 40 * mode + 7 * step)));
-            }
-        }
-    }
+    RxScReport report = StepReport();
     report.rssiGroups[0][0][0][7] = -32000;
     report.rssiGroups[0][0][1][6] = -3000;
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 4000);
