@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,37 @@ inline void ConnectInstrument(int handle) {
     S_INSTRUMENT_START_RECORD record{};
     ASSERT_EQ(platform::VANTIX_Common_Initialize_r(handle, &record, sizeof record), 0);
     quorsim::journal::Clear();
+}
+
+// What a run with one step power gave: its code, its detail and the search starts sent.
+struct StepPowerRun {
+    int32_t code = 0;
+    std::string detail;
+    uint32_t starts = 0;
+};
+
+// The step power is taken up to what its 1/256 dB signed word holds once cut toward zero
+// (127.99 dBm is 32765, -128.0 is -32768); one step past either end is refused with 1002
+// naming `key` and the value, before any search starts. `run` runs the item at one power.
+inline void ExpectStepPowerTakenToTheEdgeOfItsWord(
+    const std::string& key, const std::function<StepPowerRun(const std::string& power)>& run) {
+    const struct {
+        const char* power;
+        bool refused;
+    } cases[] = {{"127.99", false}, {"-128.0", false}, {"128", true}, {"-128.004", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.power);
+        const StepPowerRun r = run(c.power);
+        if (c.refused) {
+            EXPECT_EQ(r.code, 1002);
+            EXPECT_NE(r.detail.find("Keyword:" + key + ", value:" + c.power), std::string::npos)
+                << r.detail;
+            EXPECT_EQ(r.starts, 0u);
+        } else {
+            EXPECT_EQ(r.code, 0) << r.detail;
+            EXPECT_GT(r.starts, 0u);
+        }
+    }
 }
 
 }  // namespace dpd_delay_testing

@@ -418,33 +418,20 @@ TEST_F(LteDpdDelaySearchV1Test, SettingsOutsideTheArraysAreRefused) {
     }
 }
 
-// The step power is taken up to what its 1/256 dB signed word holds once cut toward zero
-// (127.99 dBm is 32765, -128.0 is -32768); one step past either end is refused.
 TEST_F(LteDpdDelaySearchV1Test, TheStepPowerIsTakenToTheEdgeOfItsWord) {
-    const struct {
-        const char* power;
-        bool refused;
-    } cases[] = {{"127.99", false}, {"-128.0", false}, {"128", true}, {"-128.004", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.power);
-        UseSweepCfg(std::string("LTE_DPD_Test_Time=1\nLTE_DPD_Band_End_Index=1\n"
-                                "LTE_DPD_SubBand_End_Index=1\nLTE_DPD_Tx_Power=") +
-                    c.power + "\n");
-        quorsim::journal::Clear();
-        CLteDpdDelaySearchV1Class item(handle_, id_);
-        const int32_t code = Run(item);
-        if (c.refused) {
-            EXPECT_EQ(code, 1002);
-            EXPECT_NE(std::string(item.ErrorStatus().GetDetail())
-                          .find(std::string("Keyword:LTE_DPD_Tx_Power, value:") + c.power),
-                      std::string::npos)
-                << item.ErrorStatus().GetDetail();
-            EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPathDelaySearch_r"), 0u);
-        } else {
-            EXPECT_EQ(code, 0) << item.ErrorStatus().GetDetail();
-            EXPECT_GT(Sent("QUOR_MMRf_StartDpdPathDelaySearch_r"), 0u);
-        }
-    }
+    dpd_delay_testing::ExpectStepPowerTakenToTheEdgeOfItsWord(
+        "LTE_DPD_Tx_Power", [this](const std::string& power) {
+            UseSweepCfg(std::string("LTE_DPD_Test_Time=1\nLTE_DPD_Band_End_Index=1\n"
+                                    "LTE_DPD_SubBand_End_Index=1\nLTE_DPD_Tx_Power=") +
+                        power + "\n");
+            quorsim::journal::Clear();
+            CLteDpdDelaySearchV1Class item(handle_, id_);
+            dpd_delay_testing::StepPowerRun r;
+            r.code = Run(item);
+            r.detail = item.ErrorStatus().GetDetail();
+            r.starts = Sent("QUOR_MMRf_StartDpdPathDelaySearch_r");
+            return r;
+        });
 }
 
 // Every phone and instrument call of a run failed on its own ends it with a failure: the check
