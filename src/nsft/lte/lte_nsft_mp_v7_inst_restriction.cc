@@ -35,7 +35,7 @@ std::string RouteDetail(const LteNsftBaseTestCase& tc, uint16_t route) {
 
 }  // namespace
 
-// Mends the V2 step road here: its Tx readings missed the car kits' offsets, its Rx went unjudged.
+// Mends the V2 step road here: its Tx missed the car kits' offsets and its Rx went unjudged.
 void CLteNsftV7MultiPortClass::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
     Log(m_handleId,
         "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"

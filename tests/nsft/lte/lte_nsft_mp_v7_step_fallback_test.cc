@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
+#include "support/each_call_fails.h"
 #include "support/journal_fields.h"
 
 namespace QUORCalibrationLibrary {
@@ -277,6 +278,36 @@ TEST_F(LteNsftMpV7StepFallback, AStepTheBenchMakesFailFailsTheRun4000) {
             ExpectRxFiledAtTheTruth(0.02, 4.0);
         }
         ExpectStepsSentOneByOne();
+    }
+}
+
+// Every call of a passing run on a station without list mode, failed on its own at its first
+// occurrence on a fresh bench, fails the run; the phone's step-mode Rx calls with their own
+// codes (the sync start 4009, the counter reset 4010, the report read 4011).
+TEST_F(LteNsftMpV7StepFallback, EachCallOfAPassingStepModeRunFailedOnItsOwnFailsTheRun) {
+    for (const bool broadcast : {true, false}) {
+        SCOPED_TRACE(broadcast ? "broadcast" : "a phase per path");
+        const auto prepare = [this, broadcast] { Fresh(kV7Matched, broadcast); };
+        const auto run = [this] {
+            CLteNsftV7MultiPortClass test(handle_, id_, true);
+            return RunV7(test);
+        };
+        prepare();
+        ASSERT_EQ(run(), 0);
+        // The RF stop only logs its refusal; the step-mode Rx part's end mark is not judged.
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::DistinctJournalCalls(
+                Id(), {"QUOR_ERf_StopTestMode_r", "VANTIX_LTE_TRAD_NSFT_StartRxTest_r"});
+        ASSERT_FALSE(calls.empty());
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = prepare;
+        sweep.expectFailed =
+            testing_support::ExpectCodes({{"QUOR_ERf_StartMixRx_CaMode_V5_r", 4009},
+                                          {"QUOR_ERf_ResetCounter_r", 4010},
+                                          {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 4011}},
+                                         run);
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 }
 
