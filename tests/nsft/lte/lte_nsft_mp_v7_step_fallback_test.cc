@@ -28,6 +28,12 @@ class LteNsftMpV7StepFallback : public LteNsftMpV7BenchTest {
         LteNsftMpV7BenchTest::SetUp();
         lte_nsft_bench::UseStepMode(Id());
     }
+    void UseCfgWith(const std::string& section, const std::string& keys) {
+        std::string cfg = Cfg();
+        const std::string header = "[" + section + "]\n";
+        cfg.insert(cfg.find(header) + header.size(), keys);
+        UseCfg(cfg);
+    }
     // A fresh station without list mode, wired as `wiring`, with or without broadcast.
     void Fresh(const V7Wiring& wiring, bool broadcast) {
         TearDown();
@@ -148,9 +154,9 @@ class LteNsftMpV7StepFallback : public LteNsftMpV7BenchTest {
 
     // Every Rx route of bands 1 and 3 but 210, whose partial band leaves the downlink out,
     // filed for both power steps, each path heard at its car kit's truth (`mainErrorDb` lower
-    // on the main paths) on some filing of the step: over the 50 RBs for the RSSI, per
-    // resource element for the RSRP.
-    void ExpectRxFiledAtTheTruth(double toleranceDb, double mainErrorDb) {
+    // on the main paths) on some filing of the step: over the whole bandwidth of `rbs`
+    // resource blocks for the RSSI, per resource element for the RSRP.
+    void ExpectRxFiledAtTheTruth(double toleranceDb, double mainErrorDb, double rbs = kRbs) {
         const std::vector<RxLine> filed = FiledRxLines();
         std::set<std::pair<int, int>> expected, routes;
         for (size_t c = 0; c < 2; ++c) {
@@ -164,7 +170,7 @@ class LteNsftMpV7StepFallback : public LteNsftMpV7BenchTest {
             routes.insert({l.band, l.route});
         }
         EXPECT_EQ(routes, expected);
-        const double perRe = 10.0 * std::log10(12.0 * kRbs);
+        const double perRe = 10.0 * std::log10(12.0 * rbs);
         for (const auto& [band, route] : expected) {
             for (int s = 0; s < 2; ++s) {
                 for (int path = 0; path < 2; ++path) {
@@ -309,6 +315,23 @@ TEST_F(LteNsftMpV7StepFallback, EachCallOfAPassingStepModeRunFailedOnItsOwnFails
                                          run);
         testing_support::ExpectEachCallFails(calls, sweep);
     }
+}
+
+// Measured at 10 and 20 MHz with broadcast, each plan's downlink is heard over the plan's
+// bandwidth, not the case's first Rx one: every route is filed at the truth over 50 RBs and
+// over 100.
+TEST_F(LteNsftMpV7StepFallback, EachPlanIsHeardOverItsOwnBandwidth) {
+    UseCfgWith("LTE NSFT Common Settings",
+               "TX Measurement Bandwidth(MHz)=10,20\nRX Measurement Bandwidth(MHz)=10,20\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_TRUE(test.BroadcastOn());
+    for (const double rbs : {50.0, 100.0}) {
+        SCOPED_TRACE(std::to_string(rbs) + " RBs");
+        ExpectRxFiledAtTheTruth(0.02, 0.0, rbs);
+    }
+    ExpectStepsSentOneByOne();
 }
 
 }  // namespace
