@@ -334,6 +334,24 @@ TEST_F(LteNsftMpV7StepFallback, EachPlanIsHeardOverItsOwnBandwidth) {
     ExpectStepsSentOneByOne();
 }
 
+// An instrument that runs lists, told by the user's instrument configuration that it does not:
+// the plans are measured step by step, at the truth.
+TEST_F(LteNsftMpV7StepFallback, TheUsersInstrumentConfigurationTurnsListModeOff) {
+    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+    settings.listMode = 1;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    UseCfgWith("LTE NSFT Common Settings",
+               "USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_LIST_MODE_SUPPORT=0\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // The instrument's own record offers lists.
+    EXPECT_TRUE(test.InstLimits().timing.listModeSupport);
+    ExpectTxRowsAtTheTruth(0.02, 0.0, true);
+    ExpectRxFiledAtTheTruth(0.02, 0.0);
+    ExpectStepsSentOneByOne();
+}
+
 }  // namespace
 }  // namespace lte_nsft_v5_bench
 }  // namespace QUORCalibrationLibrary
