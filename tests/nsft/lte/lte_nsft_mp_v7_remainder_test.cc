@@ -1,10 +1,12 @@
 // The multi-port V7 list-mode LTE test on its bench (lte_nsft_mp_v7_bench_fixture.h): how many
 // routes a case still has to place when it has routes of a direction but no power step of it.
 // Such a case counts its routes, then gives them up in its step for a placeholder: nothing is
-// measured or judged that the case did not ask for.
+// measured or judged that the case did not ask for. And when the phone's partial bands, which
+// those counts are checked against, are asked for.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +163,39 @@ TEST_F(LteNsftMpV7Remainders, AnRxRouteCountedWithoutRxStepsKeepsTheStepOfATxRou
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());
     ASSERT_EQ(test.RxRouteRecords().size(), 3u);
     EXPECT_TRUE(test.RxRouteRecords()[1].empty());
+}
+
+// The phone is asked for its partial bands while the routes are read, before its HPUE routes
+// and before any plan is sent, and only once: every route check of the run uses that answer.
+TEST_F(LteNsftMpV7Remainders, ThePartialBandsAreAskedWithTheRoutesBeforeTheHpueRoutes) {
+    KeptPlansMpV7 test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // The calls of the three names in journal order, up to the last list plan (the owned
+    // step-mode test that follows reads the phone on its own).
+    std::vector<std::string> calls;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        for (const char* name : {"QUOR_ERf_GetPartialBandInfo_r", "QUOR_ERf_GetHpueRouteInfo_r",
+                                 "VANTIX_LTE_NSFT_ListMode_Initiate_r"}) {
+            if (e.function == name) {
+                calls.push_back(name);
+            }
+        }
+    }
+    const auto lastPlan =
+        std::find(calls.rbegin(), calls.rend(), "VANTIX_LTE_NSFT_ListMode_Initiate_r");
+    ASSERT_NE(lastPlan, calls.rend());
+    calls.erase(lastPlan.base(), calls.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QUOR_ERf_GetPartialBandInfo_r"), 1);
+    // Each run of calls of one name as one.
+    calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(calls.begin(), calls.begin() + 3),
+        (std::vector<std::string>{"QUOR_ERf_GetPartialBandInfo_r", "QUOR_ERf_GetHpueRouteInfo_r",
+                                  "VANTIX_LTE_NSFT_ListMode_Initiate_r"}));
+    // The answer is the one the checks use: route 103 is passed over outside its band.
+    EXPECT_GE(LinesWith("does not support the UL Freq:(19500)"), 1u);
 }
 
 }  // namespace
