@@ -250,6 +250,9 @@ class CLteNsftDelegator {
                       const std::vector<uint8_t>& bandwidths);
     void SetLogType(int logType);
     ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
+    // Asks a phone that has partial bands for them now; every later check uses that answer.
+    // A refused query throws 4001.
+    void LoadPartialBands();
 
   private:
     // The handle's CFG file as it is now: a run may be handed a new one.

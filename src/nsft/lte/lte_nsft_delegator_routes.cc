@@ -213,18 +213,26 @@ bool CLteNsftDelegator::CheckRoutePartialFrequency(uint16_t frequency, uint16_t 
     return !supported;
 }
 
+void CLteNsftDelegator::LoadPartialBands() {
+    const S_LTE_UE_CAPABILITY_RECORD* lte =
+        m_handle != nullptr ? m_handle->GetLteUeCapability() : nullptr;
+    if (m_partialBandLoaded || lte == nullptr ||
+        !IsCapable(lte->capability.calibrationItems[kLteItemNsftPartialBand])) {
+        return;
+    }
+    // The holder is empty until the phone is asked; asked once, its answer serves every later
+    // question.
+    m_partialBand.GetPartialBandInfo(m_handleId);
+    m_partialBandLoaded = true;
+}
+
 bool CLteNsftDelegator::CheckRoutePartialBandTable(uint16_t frequency, uint16_t route, bool isRx) {
     const S_LTE_UE_CAPABILITY_RECORD* lte =
         m_handle != nullptr ? m_handle->GetLteUeCapability() : nullptr;
     if (lte == nullptr || !IsCapable(lte->capability.calibrationItems[kLteItemNsftPartialBand])) {
         return false;
     }
-    if (!m_partialBandLoaded) {
-        // The holder is empty until the phone is asked; asked once, its answer serves every
-        // later question. A refused query throws 4001.
-        m_partialBand.GetPartialBandInfo(m_handleId);
-        m_partialBandLoaded = true;
-    }
+    LoadPartialBands();
     QUOR_LTE_PARTIAL_BAND_ENTRY entry{};
     if (!m_partialBand.FindPartialBand(!isRx, route, &entry)) {
         return false;

@@ -553,11 +553,12 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
     m_caseRxMask = 0;
     const StartConfigImage& start = m_owner->GetStartConfig();
     const uint16_t band = tc.bandNumber;
-    if (start.LTE_NSFT_TX() != 0 && (m_testState == kLteNsftMpV7StateTx || m_broadcast) &&
-        tc.tx.stepCount > 0) {
+    // A case without power steps of a direction still counts its routes here; the step gives
+    // them up and sends or hears on a placeholder instead.
+    if (start.LTE_NSFT_TX() != 0 && (m_testState == kLteNsftMpV7StateTx || m_broadcast)) {
         m_caseTx = RoutesOn(band, kLteNsftMpPathTx, m_current.tx);
     }
-    if (start.LTE_NSFT_RX() == 0 || tc.rx.stepCount == 0) {
+    if (start.LTE_NSFT_RX() == 0) {
         return;
     }
     if (m_broadcast) {
@@ -570,43 +571,6 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
         m_caseRx = PhaseRxRoutes(band);
         m_caseRxMask = m_testState == kLteNsftMpV7StateRxd ? kLteNsftMpMaskRxd : kLteNsftMpMaskRxm;
     }
-}
-
-bool CLteNsftV7MultiPortClass::KeepsSlotMeasuringNothing(const LteNsftBaseTestCase& tc) {
-    const StartConfigImage& start = m_owner->GetStartConfig();
-    const uint16_t band = tc.bandNumber;
-    if (m_testState != kLteNsftMpV7StateTx) {
-        // An Rx phase gives a case without Rx power steps its slot on the car kit that lists
-        // its Rx routes.
-        return tc.rx.stepCount == 0 && !PhaseRxRoutes(band).empty();
-    }
-    if (!m_broadcast) {
-        // With the Tx item on the Tx phase counts the car kit's Tx routes for every case, and
-        // the Rx main paths beside them whether or not the case has Rx power steps: a case
-        // with nothing of its own to send or hear still takes its step.
-        return start.LTE_NSFT_TX() != 0 || !PhaseRxRoutes(band).empty();
-    }
-    // With broadcast the step is kept while a Tx route of the car kit reaches the uplink, or a
-    // mixed Rx route still pending reaches the downlink; otherwise it is out of every band.
-    const auto pending = m_broadcastPending.find(band);
-    const auto mixed = m_routeMaps.mixed.find(band);
-    const bool rxLeft = start.LTE_NSFT_RX() != 0 && pending != m_broadcastPending.end() &&
-                        pending->second && mixed != m_routeMaps.mixed.end() &&
-                        !mixed->second.empty();
-    if (start.LTE_NSFT_TX() == 0 && !rxLeft) {
-        return false;
-    }
-    std::optional<std::vector<uint16_t>> tx, rx;
-    const auto entry = m_routeMaps.tx.find({m_current.tx, band});
-    if (entry != m_routeMaps.tx.end()) {
-        tx = entry->second;
-    }
-    if (rxLeft) {
-        rx = mixed->second;
-    }
-    return !LteNsftMpV7SkipByPartialFrequency(
-        true, tx, rx, [&](uint16_t route) { return !CheckTxPartialRouteFreq(tc, route); },
-        [&](uint16_t route) { return !CheckRxPartialRouteFreq(tc, route); });
 }
 
 std::vector<uint16_t> CLteNsftV7MultiPortClass::PhaseRxRoutes(uint16_t band) const {
@@ -792,14 +756,12 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 continue;
             }
         }
-        const bool silentSlot =
-            m_caseTx.empty() && m_caseRx.empty() && KeepsSlotMeasuringNothing(tc);
         if (!IsTestCaseTestableOnCarkit(tc)) {
             Log(m_handleId, "Bypass test case due to carkit is bypass!");
             NextTestCase();
             continue;
         }
-        if (m_caseTx.empty() && m_caseRx.empty() && !silentSlot) {
+        if (m_caseTx.empty() && m_caseRx.empty()) {
             // Testable here but nothing to place: its slot would hold no step.
             Log(m_handleId, "m_txRouteRemainder = %d, m_rxRouteRemainder = %d", 0, 0);
             Log(m_handleId, "%sSetupNsftArrange2DutAndInstCmd(%d, %d, %d)", kClass,
@@ -820,14 +782,14 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             slot = Slot{*plan, {}, m_txNext, m_rxNext};
             slot->trial.CloseBandSlot();
         }
-        // A slot that measures nothing has no route to pass by; its band was looked at above.
-        if (!m_caseTx.empty() || !m_caseRx.empty()) {
-            IsTestCaseSkipByPartialFrequency(tc);
-        }
-        const size_t txNext = m_txNext;
-        const size_t rxNext = m_rxNext;
+        const bool skipped = IsTestCaseSkipByPartialFrequency(tc);
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() bandNo(%d), m_testState(%d)", kClass,
             tc.bandNumber, static_cast<int>(m_testState));
+        if (m_testState == kLteNsftMpV7StateTx && tc.tx.stepCount == 0) {
+            // Nothing of the case's own to send: its Tx routes are given up to a placeholder.
+            m_txNext = m_caseTx.size();
+        }
+        const size_t txNext = m_txNext;
         const std::vector<uint16_t> txRoutes =
             LteNsftMpV7NextStepRoutes(m_caseTx, m_txNext, [&](uint16_t route) {
                 const std::string path = RoutePathText(false, route);
@@ -844,6 +806,11 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         Log(m_handleId, "%sSetupNsftArrange2FreqCmdForRxPart() bandNo(%d), m_testState(%d)", kClass,
             tc.bandNumber, static_cast<int>(m_testState));
         LogRxArrangement(tc.bandNumber, m_rxNext < m_caseRx.size());
+        if (tc.rx.stepCount == 0) {
+            // No Rx power step to hear: the case's Rx routes are given up to a placeholder.
+            m_rxNext = m_caseRx.size();
+        }
+        const size_t rxNext = m_rxNext;
         const std::vector<uint16_t> rxRoutes =
             LteNsftMpV7NextStepRoutes(m_caseRx, m_rxNext, [&](uint16_t route) {
                 const std::string path = RoutePathText(true, route);
@@ -860,8 +827,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
         // With broadcast, routes that all miss their partial band were consumed before the step
         // and it is not used. Without, the step keeps its place, measuring none of them.
-        if (m_broadcast && txRoutes.empty() && rxRoutes.empty() &&
-            !(silentSlot && slot->steps.empty())) {
+        if (skipped) {
             // No step: the slot goes on with the case's further routes, if any.
             if (moreRoutes) {
                 continue;

@@ -207,9 +207,6 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // The Rx routes this phase lists for the band on its car kit without broadcast, whatever the
     // case's Rx power steps.
     std::vector<uint16_t> PhaseRxRoutes(uint16_t band) const;
-    // Whether a case with no route of its own to measure in this phase still takes one step,
-    // on a placeholder Tx and Rx, in the plan of the current car kit.
-    bool KeepsSlotMeasuringNothing(const LteNsftBaseTestCase& tc);
     // The line naming where the step's Rx routes come from.
     void LogRxArrangement(uint16_t band, bool routesLeft) const;
     void NextTestCase();

@@ -70,8 +70,8 @@ void CLteNsftV5Class::ParseTrxCaInfo() {
     Log(m_handleId, "CLteNsftV5Class::ParseTrxCaInfo()");
     ParseTrxCaInfoForTxRoute();
     ParseTrxCaInfoForRxRoute();
-    // A phone without HPUE information has no HPUE route: every route is held to 23 dBm. The
-    // partial bands are asked for by the engine at the first frequency check.
+    m_engine->LoadPartialBands();
+    // A phone without HPUE information has no HPUE route: every route is held to 23 dBm.
     if (!m_engine->LoadHpueRoutes(m_handleId)) {
         Log(m_handleId, "CLteNsftV5Class::ParseTrxCaInfo() no HPUE route information");
     }

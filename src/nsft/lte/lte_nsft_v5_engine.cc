@@ -17,6 +17,10 @@ bool LteNsftV5Engine::Excludes(uint16_t frequency, uint16_t route, bool rx) {
     return m_delegator->CheckRoutePartialFrequency(frequency, route, rx);
 }
 
+void LteNsftV5Engine::LoadPartialBands() {
+    m_delegator->LoadPartialBands();
+}
+
 bool LteNsftV5Engine::LoadHpueRoutes(uint32_t handleId) {
     return m_delegator->HpueRoutes().GetHpueRouteInfo(handleId);
 }

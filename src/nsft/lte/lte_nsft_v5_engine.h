@@ -27,6 +27,8 @@ class LteNsftV5Engine {
     // True when the route does not cover the frequency (100 kHz); the phone's partial bands
     // are asked for once, at the first question. A refused query throws 4001.
     bool Excludes(uint16_t frequency, uint16_t route, bool rx);
+    // The phone's partial bands, asked for now rather than at the first question.
+    void LoadPartialBands();
     // The phone's HPUE routes, replacing those of an earlier query; false without any.
     bool LoadHpueRoutes(uint32_t handleId);
     bool IsHpueRoute(uint16_t route) const;
