@@ -1,0 +1,89 @@
+// The multi-port V7 list-mode LTE test on its bench (lte_nsft_mp_v7_bench_fixture.h): what its
+// configuration reading says and in which order, and how a case whose every Tx route misses the
+// case's uplink is arranged.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+namespace {
+
+// The test with every phone plan of its Tx phase kept, byte for byte.
+class KeptPlans : public CLteNsftV7MultiPortClass {
+  public:
+    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
+    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
+        if (TestState() == kLteNsftMpV7StateTx) {
+            const LteNsftPlanDutRequest& request = plan.Request();
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+            commands.emplace_back(bytes, bytes + sizeof request);
+        }
+        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
+    }
+    std::vector<std::vector<uint8_t>> commands;
+};
+
+using LteNsftMpV7Arrangement = LteNsftMpV7BenchTest;
+
+// Band 3 has one Tx route, 111 on car kit 2; here its partial band (1710 to 1730 MHz) leaves
+// case 2's uplink (1747.5 MHz) out. The reading takes the case: routes are checked against the
+// case's frequencies as they are arranged. Car kit 2's Tx-phase plan then carries band 3's steps,
+// each with no Tx route: the route is passed over with its line, and no placeholder takes its
+// place.
+TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsReadAndSendsOnNone) {
+    EditModes([](quorsim::lte_nr_modes::ModeProfile& p) {
+        p.partialTx = {{1, kTxOutsideRoute, 19200, 19400}, {3, 111, 17100, 17300}};
+        p.partialTxCount = 2;
+    });
+    for (const bool broadcast : {true, false}) {
+        SCOPED_TRACE(broadcast ? "broadcast" : "without broadcast");
+        if (!broadcast) {
+            TearDown();
+            SetUp();
+            EditModes([](quorsim::lte_nr_modes::ModeProfile& p) {
+                p.partialTx = {{1, kTxOutsideRoute, 19200, 19400}, {3, 111, 17100, 17300}};
+                p.partialTxCount = 2;
+            });
+            DisableBroadcast();
+        }
+        KeptPlans test(handle_, id_, true);
+        ASSERT_NO_THROW(test.ParseNsftConfig());
+        ASSERT_NO_THROW(test.StartTest());
+        EXPECT_GE(LinesWith("[Bypass] Route111 does not support the UL Freq:(17475)"), 1u);
+        // Band 3's steps in every plan: {Tx route count, Tx route 0, the word at 6}.
+        std::vector<std::vector<uint16_t>> band3;
+        const auto u16 = [](const std::vector<uint8_t>& c, size_t offset) {
+            uint16_t v = 0;
+            std::memcpy(&v, c.data() + offset, 2);
+            return v;
+        };
+        for (const std::vector<uint8_t>& c : test.commands) {
+            for (size_t s = 0; s < c.at(16 + 8); ++s) {
+                const size_t slot = 16 + 10 + 854 * s;
+                if (c.at(slot) != 3) {
+                    continue;
+                }
+                for (size_t k = 0; k < c.at(slot + 4); ++k) {
+                    const size_t step = slot + 6 + 106 * k;
+                    band3.push_back({u16(c, step), u16(c, step + 2), u16(c, step + 6)});
+                }
+            }
+        }
+        ASSERT_FALSE(band3.empty());
+        for (const std::vector<uint16_t>& step : band3) {
+            EXPECT_EQ(step[0], 0u);
+            EXPECT_NE(step[2], 0xFFFFu);
+        }
+        EXPECT_EQ(LinesWith("All Tx test paths are bypassed"), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary
