@@ -85,8 +85,8 @@ void CLteNsftV7MultiPortClass::Fail(int32_t code, const std::string& detail, con
 }
 
 void CLteNsftV7MultiPortClass::ParseNsftConfig() {
-    CLteNsftV5MultiPortClass::ParseNsftConfig();
     Log(m_handleId, "%s()", kParse);
+    CLteNsftV5MultiPortClass::ParseNsftConfig();
     try {
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
         const uint8_t evm = reader.LowByte(lte_nsft_rows::kEvmMeasurementType);

@@ -29,7 +29,31 @@ class KeptPlans : public CLteNsftV7MultiPortClass {
     std::vector<std::vector<uint8_t>> commands;
 };
 
+// The first line holding `part`, or the line count when none does.
+size_t FirstLineWith(const std::string& part) {
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(part) != std::string::npos) {
+            return i;
+        }
+    }
+    return lines.size();
+}
+
 using LteNsftMpV7Arrangement = LteNsftMpV7BenchTest;
+
+// The test names its own configuration reading first, then the common reading under it runs.
+TEST_F(LteNsftMpV7Arrangement, TheConfigurationReadingNamesItselfBeforeTheCommonReading) {
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    mmrf_testing::g_lines.clear();
+    ASSERT_NO_THROW(test.ParseNsftConfig());
+    const size_t own =
+        FirstLineWith("QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ParseNsftConfig()");
+    const size_t common = FirstLineWith("CLteNsftV5Class::ParseNsftConfig()");
+    ASSERT_LT(own, mmrf_testing::g_lines.size());
+    ASSERT_LT(common, mmrf_testing::g_lines.size());
+    EXPECT_LT(own, common);
+}
 
 // Band 3 has one Tx route, 111 on car kit 2; here its partial band (1710 to 1730 MHz) leaves
 // case 2's uplink (1747.5 MHz) out. The reading takes the case: routes are checked against the
