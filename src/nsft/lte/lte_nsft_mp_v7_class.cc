@@ -848,8 +848,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         LteNsftV2BandInfo info;
         info.rxRoutesOfGroup = true;
-        info.centreUlFrequency =
-            static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
+        info.centreUlFrequency = LteNsftMpV7SlotCentre(GetBandCenterFrequency(tc.bandIndex, false));
         LteNsftMpV7Step step;
         step.caseIndex = index;
         step.rxPathMask = m_caseRxMask;

@@ -108,6 +108,25 @@ TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsReadAndSen
     }
 }
 
+// A plan's band slot names the centre of the band's uplink range in 100 kHz, the fraction cut
+// off: the ends of each band's uplink range in MHz, and the word its slot carries.
+TEST(LteNsftMpV7SlotCentre, TheCentreOfTheUplinkRangeLosesItsFraction) {
+    const struct {
+        const char* band;
+        double lowMhz, highMhz;
+        uint16_t word;
+    } rows[] = {
+        {"band 1", 1920.0, 1980.0, 19500},
+        {"band 3", 1710.0, 1785.0, 17475},
+        {"band 53, a centre of 2489.25 MHz", 2483.5, 2495.0, 24892},
+        {"band 9, ends a tenth off the MHz", 1749.9, 1784.9, 17674},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.band);
+        EXPECT_EQ(LteNsftMpV7SlotCentre((r.lowMhz + r.highMhz) * 0.5 * 10), r.word);
+    }
+}
+
 }  // namespace
 }  // namespace lte_nsft_v5_bench
 }  // namespace QUORCalibrationLibrary
