@@ -108,6 +108,45 @@ TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsReadAndSen
     }
 }
 
+// Band 3 without an Rx route: the Rx rows of band 1, then band 29's route in band 3's row.
+class LteNsftMpV7NoRxSync : public LteNsftMpV7BenchTest {
+  protected:
+    void SetUp() override {
+        LteNsftMpV7BenchTest::SetUp();
+        PutU16(3700 + 58 * 12, 29);
+        PutU16(3700 + 58 * 12 + 2, 229);
+        PutU16(3700 + 58 * 13, 0);
+        PutU16(3700 + 58 * 13 + 2, 0);
+        ListRoutesInTables();
+    }
+};
+
+// Case 2 (band 3) has no Rx sync route: it goes to the step-mode phase, which measures it at
+// every Tx bandwidth. Met again in each bandwidth's pass, it is handed over once, so route 111's
+// two Tx steps are sent once per bandwidth, not once per bandwidth for each pass.
+TEST_F(LteNsftMpV7NoRxSync, ACaseWithoutAnRxSyncRouteIsHandedOverOnceWhateverTheBandwidths) {
+    const struct {
+        const char* bandwidths;
+        size_t count;
+    } rows[] = {{"10", 1}, {"10,20", 2}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bandwidths);
+        TearDown();
+        SetUp();
+        std::string cfg = Cfg();
+        const std::string from = "TX Measurement Bandwidth(MHz)=10\n";
+        cfg.replace(cfg.find(from), from.size(),
+                    std::string("TX Measurement Bandwidth(MHz)=") + r.bandwidths + "\n");
+        UseCfg(cfg);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        // Met in each Tx car kit's run (0 and 2) of each bandwidth.
+        EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 2 * r.count);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 2 * r.count);
+    }
+}
+
 // A plan's band slot names the centre of the band's uplink range in 100 kHz, the fraction cut
 // off: the ends of each band's uplink range in MHz, and the word its slot carries.
 TEST(LteNsftMpV7SlotCentre, TheCentreOfTheUplinkRangeLosesItsFraction) {
