@@ -23,6 +23,7 @@
 #include "nsft/lte/lte_nsft_v7_rows.h"
 #include "nsft/lte/lte_rx_strategies.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
+#include "nsft/lte/lte_trad_nsft_v7_rules.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,6 +34,8 @@ constexpr char kParse[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::Par
 constexpr char kExecute[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlan";
 constexpr uint8_t kAnyCarkit = 0xFF;
 constexpr int8_t kOffsetSelector = -1;
+// The step-mode test's mark of a Tx step it did not measure.
+constexpr double kTxNotMeasured = 999.0;
 // The test-case keys list mode cannot honour: an Rx power per path.
 constexpr const char* kSeparatePowerKeys[] = {
     "Main Path Downlink Power (dBm)",      "Div Path Downlink Power (dBm)",
@@ -135,6 +138,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         m_traditional->ParseNsftConfig();
         TakeLaterSegments();
         LayOutRxStepsByKind();
+        BuildReportList();
         m_expectedTxPowers.clear();
     } catch (const CQuorErrorStatus&) {
         throw;
@@ -199,6 +203,38 @@ const LteNsftBaseTestCase* CLteNsftV7MultiPortClass::SegmentCaseOf(uint16_t numb
         }
     }
     return nullptr;
+}
+
+void CLteNsftV7MultiPortClass::BuildReportList() {
+    m_reportList = m_traditional->TestCaseList();
+    for (LteNsftTestCase& c : m_reportList) {
+        c.txRouteReports.clear();
+        c.rxRouteReports.clear();
+    }
+    m_caseRecords.assign(m_testCases.size(), m_reportList.size());
+    for (size_t i = 0; i < m_testCases.size(); ++i) {
+        const uint16_t segment = i < m_caseSegments.size() ? m_caseSegments[i] : 0;
+        for (size_t r = 0; r < m_reportList.size(); ++r) {
+            if (m_reportList[r].testCaseIndex == m_testCases[i].number &&
+                m_reportList[r].segment == segment) {
+                m_caseRecords[i] = r;
+                break;
+            }
+        }
+    }
+}
+
+LteNsftTestCase* CLteNsftV7MultiPortClass::RecordOf(size_t caseIndex) {
+    if (caseIndex >= m_caseRecords.size() || m_caseRecords[caseIndex] >= m_reportList.size()) {
+        return nullptr;
+    }
+    return &m_reportList[m_caseRecords[caseIndex]];
+}
+
+void CLteNsftV7MultiPortClass::FailNoRecord(uint16_t number, const char* method) {
+    LogError(m_handleId, "%s%s: testcase id error(%u)!", kClass, method,
+             static_cast<unsigned>(number));
+    Fail(3000, ErrorDetailNullPointer("testcasePtr"), method);
 }
 
 void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {
@@ -442,6 +478,11 @@ void CLteNsftV7MultiPortClass::StartTest() {
     m_traditionalCases.clear();
     m_traditionalRecords.clear();
     m_broadcastPending.clear();
+    // A former try's reports would be judged with this one's.
+    for (LteNsftTestCase& c : m_reportList) {
+        c.txRouteReports.clear();
+        c.rxRouteReports.clear();
+    }
     m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
@@ -1108,13 +1149,31 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
                 return s.slot == k && s.entry == j;
             });
             if (next >= filled.size() || step == m_steps.end()) {
-                LogError(m_handleId, "%sFillInTxListModeResults: testcase id error(%u)!", kClass,
-                         static_cast<unsigned>(plan.MapAt(k, j).testCase));
-                Fail(3000, ErrorDetailNullPointer("testcasePtr"), "FillInTxListModeResults");
+                FailNoRecord(plan.MapAt(k, j).testCase, "FillInTxListModeResults");
             }
-            if (!step->dummyTx && request.slots[k].frequencies[j].txRouteCount > 0) {
-                m_pendingTx.push_back(filled[next]);
+            if (step->dummyTx || request.slots[k].frequencies[j].txRouteCount == 0) {
+                continue;
             }
+            LteNsftTestCase* record = RecordOf(step->caseIndex);
+            if (record == nullptr) {
+                FailNoRecord(plan.MapAt(k, j).testCase, "FillInTxListModeResults");
+            }
+            const LteNsftTxResult& result = filled[next];
+            for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
+                LteNsftTxRouteReport report;
+                report.txRoute = result.routes[r].route;
+                report.carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
+                report.bandwidth = request.slots[k].frequencies[j].bandwidth;
+                const LteNsftTxResultBlock& block = result.blocks[r];
+                const size_t steps = std::min<size_t>(block.stepCount, std::size(block.powerDbm));
+                for (size_t t = 0; t < steps; ++t) {
+                    report.stepReports.push_back(
+                        lte_trad_nsft_v7::TxStepReportOf(block, static_cast<uint8_t>(t)));
+                }
+                report.Resize(report.stepReports.size());
+                record->txRouteReports.push_back(report);
+            }
+            m_pendingTx.push_back(result);
         }
     }
 }
@@ -1127,6 +1186,10 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
             continue;
         }
         const LteNsftBaseTestCase& tc = m_testCases.at(step.caseIndex);
+        LteNsftTestCase* const filed = RecordOf(step.caseIndex);
+        if (filed == nullptr) {
+            FailNoRecord(tc.number, "FillInRxListModeResults");
+        }
         const LteNsftTrxFrequency& asked = plan.Request().slots[step.slot].frequencies[step.entry];
         const LteNsftTrxFrequencyBlock& block = confirm.bands[step.slot].frequencies[step.entry];
         const uint8_t code = asked.bandwidth;
@@ -1137,6 +1200,25 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
             const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
             const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
             LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route, code);
+            auto own = std::find_if(filed->rxRouteReports.begin(), filed->rxRouteReports.end(),
+                                    [&](const LteNsftRxRouteReport& r) {
+                                        return r.rxRoute == route && r.bandwidth == code;
+                                    });
+            if (own == filed->rxRouteReports.end()) {
+                LteNsftRxRouteReport fresh;
+                fresh.bandwidth = code;
+                fresh.rxRoute = route;
+                // A report heard again by a later plan keeps its one pair: its rows name each
+                // car kit once.
+                fresh.carkits = {Carkits().GetCarkit(route, kLteNsftMpPathRxm),
+                                 Carkits().GetCarkit(route, kLteNsftMpPathRxd)};
+                own = filed->rxRouteReports.insert(filed->rxRouteReports.end(), fresh);
+            }
+            LteNsftRxRouteReport& report = *own;
+            if (report.stepReports.size() < steps) {
+                report.stepReports.resize(steps);
+                report.Resize(steps);
+            }
             // The phone's count is a byte; a route entry holds five power steps.
             const size_t count = std::min<size_t>(entry.stepCount, steps);
             for (size_t i = 0; i < count; ++i) {
@@ -1168,6 +1250,10 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                     stored.rxTestType = static_cast<uint16_t>(kind.rxTestType);
                     stored.powerStep = kind.powerStep;
                 }
+                LteNsftRxStepReport& kpi = report.stepReports.at(i);
+                LteNsftMpV7StoreKpi(kpi, corrected, mask);
+                kpi.rxTestType = stored.rxTestType;
+                kpi.powerStep = stored.powerStep;
                 Log(m_handleId, "rxTestType : %d", static_cast<int>(stored.rxTestType));
                 Log(m_handleId,
                     "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
@@ -1500,8 +1586,58 @@ void CLteNsftV7MultiPortClass::RunTraditionalPhase(std::vector<LteNsftTestCase>&
     m_traditional->StartTest(flags, list);
 }
 
+void CLteNsftV7MultiPortClass::AddCarkitOffsets(LteNsftTestCase& c) {
+    const LteNsftBaseTestCase* tc = SegmentCaseOf(c.testCaseIndex, c.segment);
+    if (tc == nullptr) {
+        return;
+    }
+    // The instrument compensated the car kits' ports; their own cables take the offsets the
+    // list plans' readings take.
+    for (LteNsftRxRouteReport& report : c.rxRouteReports) {
+        const int32_t main =
+            LteNsftMpV7LossQ7(RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxm));
+        const int32_t div =
+            LteNsftMpV7LossQ7(RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxd));
+        for (LteNsftRxStepReport& step : report.stepReports) {
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
+                step.rssiMain = Saturated(static_cast<int32_t>(step.rssiMain) + main);
+                step.rsrpMain = Saturated(static_cast<int32_t>(step.rsrpMain) + main);
+            }
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
+                step.rssiDiv = Saturated(static_cast<int32_t>(step.rssiDiv) + div);
+                step.rsrpDiv = Saturated(static_cast<int32_t>(step.rsrpDiv) + div);
+            }
+        }
+    }
+    for (LteNsftTxRouteReport& report : c.txRouteReports) {
+        const uint8_t carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
+        if (carkit >= kLteNsftMpCarkits) {
+            continue;
+        }
+        const double offset = RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+            tc->bandNumber, tc->uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector);
+        for (LteNsftTxStepReport& step : report.stepReports) {
+            // A step not measured keeps its mark.
+            if (step.txPower != kTxNotMeasured) {
+                step.txPower += offset;
+            }
+        }
+    }
+}
+
 void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& source) {
-    for (const LteNsftTestCase& c : source) {
+    for (const LteNsftTestCase& from : source) {
+        LteNsftTestCase c = from;
+        AddCarkitOffsets(c);
+        const auto to = std::find_if(m_reportList.begin(), m_reportList.end(), [&](const auto& r) {
+            return r.testCaseIndex == c.testCaseIndex && r.segment == c.segment;
+        });
+        if (to != m_reportList.end()) {
+            to->rxRouteReports.insert(to->rxRouteReports.end(), c.rxRouteReports.begin(),
+                                      c.rxRouteReports.end());
+            to->txRouteReports.insert(to->txRouteReports.end(), c.txRouteReports.begin(),
+                                      c.txRouteReports.end());
+        }
         // Each case here is one segment (five Rx and eight Tx steps at most), filed under the
         // test case holding that segment: a later segment counts its steps from 0.
         const LteNsftBaseTestCase* tc = SegmentCaseOf(c.testCaseIndex, c.segment);
@@ -1511,7 +1647,7 @@ void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& 
                      c.testCaseIndex);
             continue;
         }
-        for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
+        for (const LteNsftRxRouteReport& report : from.rxRouteReports) {
             LteNsftV5RxRouteReport& record =
                 m_rx.RouteRecord(*tc, report.rxRoute, report.bandwidth);
             if (!report.carkits.empty()) {
@@ -1525,7 +1661,7 @@ void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& 
                 }
             }
         }
-        for (const LteNsftTxResult& result : CarkitTxResults(*tc, c)) {
+        for (const LteNsftTxResult& result : CarkitTxResults(*tc, from)) {
             m_pendingTx.push_back(result);
         }
     }

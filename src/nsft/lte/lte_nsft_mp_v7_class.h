@@ -126,6 +126,9 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
         return m_traditionalRecords;
     }
     CLteTradNsftV7Class& TraditionalTester() { return *m_traditional; }
+    // The test cases as the delegator reads them, one record per case and segment, each with
+    // the Tx and Rx route reports the plans and the step-mode test filed into it.
+    const std::vector<LteNsftTestCase>& ReportList() const { return m_reportList; }
     const LteNsftMpV7RouteMaps& RouteMaps() const { return m_routeMaps; }
 
   protected:
@@ -214,6 +217,15 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void SwitchBroadcastRxPorts(uint16_t band, const LteNsftV2Plan& plan);
     void FillInTxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     void FillInRxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm);
+    // The report list read afresh, each arranged test case given the record of its number and
+    // segment.
+    void BuildReportList();
+    // The record of the arranged test case at `caseIndex`; null when the list has none.
+    LteNsftTestCase* RecordOf(size_t caseIndex);
+    // 3000 for a plan step whose test case has no record.
+    [[noreturn]] void FailNoRecord(uint16_t number, const char* method);
+    // The step-mode reports given their car kits' own cable offsets, as the list readings take.
+    void AddCarkitOffsets(LteNsftTestCase& c);
     void MergeTxResults();
     // The Tx routes (result record, position) with a failed step, judged without a report.
     std::vector<std::pair<size_t, size_t>> FailedTxRoutes();
@@ -257,6 +269,9 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     std::vector<uint16_t> m_caseSegments;
     std::vector<uint16_t> m_traditionalCases;
     std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
+    std::vector<LteNsftTestCase> m_reportList;
+    // Per test case (its position): its record in the report list.
+    std::vector<size_t> m_caseRecords;
     LteNsftMpV7RouteMaps m_routeMaps;
     std::unique_ptr<CLteTradNsftV7Class> m_traditional;
     mutable std::map<std::tuple<uint16_t, uint16_t, uint8_t, uint8_t>, ExpectedTxPower>

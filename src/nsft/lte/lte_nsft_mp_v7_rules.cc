@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nsft/lte/lte_nsft_mp_v5_rules.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -237,6 +239,27 @@ LteNsftV5RxStepReport LteNsftMpV7RxStepOf(const LteNsftRxStepReport& r) {
     v.sensitivityMain = q5(r.sensitivityMain);
     v.sensitivityDiv = q5(r.sensitivityDiv);
     return v;
+}
+
+void LteNsftMpV7StoreKpi(LteNsftRxStepReport& entry, const LteNsftRxStepResult& reading,
+                         uint8_t mask) {
+    if ((mask & kLteNsftMpMaskRxm) != 0) {
+        entry.rssiMain = reading.rssi[0];
+        entry.rsrpMain = reading.rsrp[0];
+        entry.rsrqMain = reading.rsrq[0];
+        entry.berOkMain = reading.crcOk;
+        entry.berNgMain = reading.crcNg;
+    }
+    if ((mask & kLteNsftMpMaskRxd) != 0) {
+        entry.rssiDiv = reading.rssi[1];
+        entry.rsrpDiv = reading.rsrp[1];
+        entry.rsrqDiv = reading.rsrq[1];
+        entry.berOkDiv = reading.crcOk;
+        entry.berNgDiv = reading.crcNg;
+    }
+    entry.rxTestType = kLteRxBerAndRssi;
+    entry.powerListKind = 3;
+    entry.checkAntennaMask = static_cast<uint8_t>(entry.checkAntennaMask | mask);
 }
 
 }  // namespace QUORCalibrationLibrary
