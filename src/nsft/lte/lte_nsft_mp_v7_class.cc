@@ -133,8 +133,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
 // Mends a run passing while a case's steps past its first segment are never measured or judged.
 void CLteNsftV7MultiPortClass::TakeLaterSegments() {
     m_caseSegments.assign(m_testCases.size(), 0);
-    const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
-    for (const LteNsftTestCase& c : read) {
+    for (const LteNsftTestCase& c : m_traditional->TestCaseList()) {
         if (c.segment == 0) {
             continue;
         }
@@ -142,22 +141,27 @@ void CLteNsftV7MultiPortClass::TakeLaterSegments() {
         if (first == nullptr) {
             continue;
         }
-        if (c.tx.step.stepCount != 0) {
-            // The Tx records carry one segment of a case.
-            uint32_t segments = 0;
-            for (const LteNsftTestCase& other : read) {
-                if (other.testCaseIndex == c.testCaseIndex) {
-                    segments = std::max<uint32_t>(segments, other.segment + 1u);
-                }
-            }
-            const std::string detail = "Test case " + std::to_string(c.testCaseIndex) +
-                                       ": its steps fill " + std::to_string(segments) +
-                                       " segments, only the first is measured";
-            Fail(3000, detail, "ParseNsftConfig");
-        }
         LteNsftBaseTestCase later = *first;
-        // The first segment measures the case's Tx steps.
-        later.tx.stepCount = 0;
+        // The segment's own uplink steps, with their checks.
+        const LteNsftTxStepCommand& tx = c.tx.step;
+        later.tx.stepCount =
+            static_cast<uint8_t>(std::min<size_t>(tx.stepCount, lte_nsft_base::kMaxTxSteps));
+        later.tx.maps = {};
+        const std::vector<bool>* const checks[] = {
+            &tx.txPowerCheck,  &tx.evmCheck,       &tx.aclrCheck,      &tx.semCheck,
+            &tx.flatnessCheck, &tx.gainErrorCheck, &tx.phaseErrorCheck};
+        const auto at = [](const auto& list, size_t s, auto none) {
+            return s < list.size() ? list[s] : none;
+        };
+        for (size_t s = 0; s < later.tx.stepCount; ++s) {
+            for (size_t m = 0; m < later.tx.maps.size(); ++m) {
+                later.tx.maps[m][s] = at(*checks[m], s, false) ? 1 : 0;
+            }
+            later.tx.rbOffset[s] = static_cast<uint8_t>(at(tx.rbOffset, s, int8_t{0}));
+            later.tx.rbLength[s] = at(tx.rbLength, s, uint8_t{0});
+            later.tx.uplinkPower[s] = at(tx.power, s, 0.0f);
+        }
+        // And its own downlink steps.
         const LteNsftRxStepCommand& steps = c.rx.step;
         later.rx.stepCount = steps.stepCount;
         later.rx.maps = {};

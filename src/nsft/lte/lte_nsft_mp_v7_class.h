@@ -127,9 +127,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
   private:
     void ParseRouteSwitchTimes();
     // A case the step-mode reader cut into several segments gets a test case of its own per
-    // later segment (same number, that segment's Rx steps), so each segment is measured, filed
-    // and judged; a case whose Tx steps fill more than one segment fails the run 3000, as the
-    // Tx records carry one segment of a case.
+    // later segment (same number, that segment's Tx and Rx steps), so each segment is measured,
+    // filed into its own record and judged with the others.
     void TakeLaterSegments();
     // The test case holding a case's segment; null when there is none.
     const LteNsftBaseTestCase* SegmentCaseOf(uint16_t number, uint16_t segment) const;

@@ -211,6 +211,54 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         }
         return rows;
     }
+    // Ten uplink powers at most, to be cut into segments of eight.
+    static constexpr double kTenPowersDbm[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+    // The CFG with case `testCase` sending the first `count` of those powers, each on twelve RBs
+    // from RB 0.
+    static std::string WithUplinkPowers(std::string cfg, uint16_t testCase, size_t count) {
+        std::string list, twelves, zeros;
+        for (size_t s = 0; s < count; ++s) {
+            list += (s == 0 ? "" : ",") + std::to_string(static_cast<int>(kTenPowersDbm[s]));
+            twelves += s == 0 ? "12" : ",12";
+            zeros += s == 0 ? "0" : ",0";
+        }
+        const size_t section = cfg.find("[LTE NSFT Test Case_" + std::to_string(testCase) + "]\n");
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=" + list + "\n"},
+                 {"RB Length=12,12\n", "RB Length=" + twelves + "\n"},
+                 {"RB offset=0,0\n", "RB offset=" + zeros + "\n"}}) {
+            const size_t at = cfg.find(from, section);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) {
+                cfg.replace(at, from.size(), to);
+            }
+        }
+        return cfg;
+    }
+    // A case of `count` uplink powers: a record per segment of eight, each holding one Tx
+    // report per route with that segment's steps at the truth of their powers.
+    void ExpectSegmentsAtTheirPowers(const CLteNsftV7MultiPortClass& test, uint16_t testCase,
+                                     const std::vector<uint16_t>& routes, size_t count) const {
+        const auto records = RecordsOf(test, testCase);
+        ASSERT_EQ(records.size(), (count + 7) / 8);
+        for (size_t g = 0; g < records.size(); ++g) {
+            SCOPED_TRACE("segment " + std::to_string(g));
+            EXPECT_EQ(records[g]->segment, g);
+            const size_t steps = std::min<size_t>(8, count - 8 * g);
+            std::vector<uint16_t> heard;
+            for (const LteNsftTxRouteReport& r : records[g]->txRouteReports) {
+                heard.push_back(r.txRoute);
+                ASSERT_EQ(r.stepReports.size(), steps) << "route " << r.txRoute;
+                for (size_t s = 0; s < steps; ++s) {
+                    EXPECT_NEAR(r.stepReports[s].txPower,
+                                ExpectedV7TxDbm(r.txRoute, kTenPowersDbm[8 * g + s]), 0.02)
+                        << "route " << r.txRoute << " step " << s;
+                }
+            }
+            std::sort(heard.begin(), heard.end());
+            EXPECT_EQ(heard, routes);
+        }
+    }
     // Whether each Rx route of each case wrote a failing row in the last check.
     static void ExpectRxRowsFailed(const std::vector<bool>& failed) {
         for (size_t c = 0; c < failed.size(); ++c) {
@@ -2377,62 +2425,45 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
     }
 }
 
-// Case 2 with ten uplink powers: the step-mode test cuts the case into a segment of eight Tx
-// steps and one of two, and the Tx records carry one segment of a case, so the run fails 3000
-// before any step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
-// at their own powers.
-TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsFailsTheRunBeforeAnyStep) {
-    const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+// Case 2 with ten uplink powers: the delegator's reader cuts the case into a segment of eight
+// Tx steps and one of two. Each segment is measured step by step (band 3 has no Rx route to
+// synchronise on), filed into its own record at its own powers, and the folded case is judged
+// on all ten steps. Eight powers fill one segment.
+TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsIsMeasuredPerSegment) {
     for (const size_t count : {size_t{10}, size_t{8}}) {
         SCOPED_TRACE(count);
         TearDown();
         SetUp();
-        std::string list;
-        for (size_t s = 0; s < count; ++s) {
-            list += (s == 0 ? "" : ",") + std::to_string(static_cast<int>(powers[s]));
-        }
-        std::string twelves = "12";
-        std::string zeros = "0";
-        for (size_t s = 1; s < count; ++s) {
-            twelves += ",12";
-            zeros += ",0";
-        }
-        std::string cfg = Cfg();
-        const size_t section = cfg.find("[LTE NSFT Test Case_2]\n");
-        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=" + list + "\n"},
-                 {"RB Length=12,12\n", "RB Length=" + twelves + "\n"},
-                 {"RB offset=0,0\n", "RB offset=" + zeros + "\n"}}) {
-            const size_t at = cfg.find(from, section);
-            ASSERT_NE(at, std::string::npos) << from;
-            cfg.replace(at, from.size(), to);
-        }
-        UseCfg(cfg);
+        UseCfg(WithUplinkPowers(Cfg(), 2, count));
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
-        if (count > 8) {
-            EXPECT_EQ(RunV7(test, false, &text), 3000) << text;
-            EXPECT_NE(
-                text.find("Test case 2: its steps fill 2 segments, only the first is measured"),
-                std::string::npos)
-                << text;
-            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
-            EXPECT_EQ(Initiates(), 0u);
-            continue;
-        }
-        ASSERT_EQ(RunV7(test, false, &text), 0) << text;
-        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 8u);
-        const auto measured = TxRoutesOf(test, 2);
-        ASSERT_EQ(measured.size(), 1u);
-        EXPECT_EQ(measured[0].first, 111);
-        ASSERT_EQ(measured[0].second->stepReports.size(), 8u);
-        for (size_t s = 0; s < 8; ++s) {
-            EXPECT_NEAR(measured[0].second->stepReports.at(s).txPower,
-                        ExpectedV7TxDbm(111, powers[s]), 0.02)
-                << s;
-        }
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), count);
+        ExpectSegmentsAtTheirPowers(test, 2, {111}, count);
+        EXPECT_EQ(Rows("TxPower", false, "LTE_Case2_"), count);
+        EXPECT_EQ(Rows("TxPower", true), 0u);
         EXPECT_EQ(LinesWith("can't find testcase id(2)"), 0u);
     }
+}
+
+// Band 1's case with ten uplink powers in the list plans: its later segment takes a slot of its
+// own, each of the case's eleven Tx routes is heard at all ten powers, filed per segment, and
+// the folded case is judged on the ten steps of every route.
+TEST_F(LteNsftMpV7Bench, AListCaseWhoseTxStepsFillTwoSegmentsIsMeasuredPerSegment) {
+    UseCfg(WithUplinkPowers(Cfg(), 1, 10));
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    std::vector<uint16_t> band1;
+    for (uint16_t route : Band1TxRoutes()) {
+        if (route != kTxOutsideRoute) {
+            band1.push_back(route);
+        }
+    }
+    ExpectSegmentsAtTheirPowers(test, 1, band1, 10);
+    EXPECT_EQ(Rows("TxPower", false, "LTE_Case1_"), 11u * 10);
+    EXPECT_EQ(Rows("TxPower", true), 0u);
+    ExpectRxIsTheTruth(test, 0.02);
 }
 
 // The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
