@@ -2441,6 +2441,10 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsIsMeasuredPerSe
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), count);
         ExpectSegmentsAtTheirPowers(test, 2, {111}, count);
         EXPECT_EQ(Rows("TxPower", false, "LTE_Case2_"), count);
+        // Folded: the later segment's steps are the case's ninth and tenth (case 1 has two).
+        for (size_t s = 2; s < count; ++s) {
+            EXPECT_EQ(Rows("TxPower", false, "_PowerStep" + std::to_string(s) + "_"), 1u) << s;
+        }
         EXPECT_EQ(Rows("TxPower", true), 0u);
         EXPECT_EQ(LinesWith("can't find testcase id(2)"), 0u);
     }
@@ -2462,6 +2466,12 @@ TEST_F(LteNsftMpV7Bench, AListCaseWhoseTxStepsFillTwoSegmentsIsMeasuredPerSegmen
     }
     ExpectSegmentsAtTheirPowers(test, 1, band1, 10);
     EXPECT_EQ(Rows("TxPower", false, "LTE_Case1_"), 11u * 10);
+    // Folded: the later segment's steps are the case's ninth and tenth (case 2's route 111 has
+    // the first two).
+    for (size_t s = 0; s < 10; ++s) {
+        EXPECT_EQ(Rows("TxPower", false, "_PowerStep" + std::to_string(s) + "_"), s < 2 ? 12u : 11u)
+            << s;
+    }
     EXPECT_EQ(Rows("TxPower", true), 0u);
     ExpectRxIsTheTruth(test, 0.02);
 }
