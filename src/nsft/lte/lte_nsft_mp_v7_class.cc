@@ -1104,7 +1104,7 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
     if (auto failed = FillLteNsftV2TxResults(plan, results, filled)) {
         FailList(failed->code, failed->detail, "FillInTxListModeResults");
     }
-    // One record per frequency entry, in plan order; a placeholder Tx is not the case's.
+    // One result per frequency entry, in plan order; a placeholder Tx is not the case's.
     const LteNsftPlanDutRequest& request = plan.Request();
     size_t next = 0;
     for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
@@ -1221,7 +1221,7 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                     corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0, corrected.rsrq[0] / 128.0,
                     corrected.rsrq[1] / 128.0, corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
                     static_cast<unsigned>(corrected.crcOk + corrected.crcNg));
-                // The step is stored and logged first: the record shows what the phone counted.
+                // The step is stored and logged first: the report shows what the phone counted.
                 if (raw.crcOk + raw.crcNg == 0) {
                     char detail[151];
                     std::snprintf(detail, sizeof detail,

@@ -10,7 +10,9 @@
 // Test cases that list mode cannot serve (a downlink-only band, a band without a usable Rx
 // route to synchronise on) are run afterwards by an owned step-mode test on the car kits'
 // ports, and its route reports join the list ones. Routes whose car kit is 14 or above name
-// no port and are left out.
+// no port and are left out. Every result goes into the route report list of the test cases as
+// the LTE NSFT engine reads them, one record per case and segment; the engine folds the
+// segments, judges the list and retries its failed steps.
 
 #include <cstdint>
 #include <map>
