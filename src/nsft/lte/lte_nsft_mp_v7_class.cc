@@ -1007,7 +1007,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     }
     CheckExcuteNsftPlanMcsModeSettingByBand(*plan);
     LogLteTemperature(m_owner, m_handleId, m_errorStatus);
-    ExecuteNsftPlan(*plan);
+    m_timing.listModeSupport ? ExecuteNsftPlan(*plan) : ExecuteNsftPlanByInstRestriction(*plan);
     LogLteTemperature(m_owner, m_handleId, m_errorStatus);
     m_plan = std::move(plan);
 }

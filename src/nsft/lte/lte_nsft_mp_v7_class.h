@@ -84,6 +84,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Arranges one plan from the current test case on and executes it.
     void TrxTestByTestCase(size_t bandwidthIndex) override;
     void ExecuteNsftPlan(LteNsftV2Plan& plan) override;
+    // Without list mode: the plan's steps measured in step mode, filed as a list plan's.
+    void ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) override;
     // The downlink-only test cases (once per Rx bandwidth) and the traditional records, merged
     // per test case, run by the step-mode test; its reports then join this test's.
     void StartTRxTradTest();
@@ -128,6 +130,13 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
   private:
     void ParseRouteSwitchTimes();
+    // Step mode (lte_nsft_mp_v7_inst_restriction.cc): the plan's Rx steps into a confirm and
+    // its Tx steps into a fetch, laid out as a list plan's; one Rx step's reading as the phone
+    // reports it.
+    void MeasurePlanRxInStepMode(const LteNsftV2Plan& plan, LteNsftPlanConfirm& confirm);
+    void MeasurePlanTxInStepMode(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
+    void ReadRxStepInStepMode(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t paths,
+                              double powerDbm, LteNsftRxStepResult& result);
     // A case the step-mode reader cut into several segments gets a test case of its own per
     // later segment (same number, that segment's Tx and Rx steps), so each segment is measured,
     // filed into its own record and judged with the others.

@@ -235,6 +235,10 @@ void CLteNsftV2Class::StartTraditionalRxTestCheck(bool& fail) {
         if (!IsRxOnlyBand(tc.bandIndex)) {
             continue;
         }
+        if (CheckOwner() != nullptr) {
+            // A later generation heeds the user's stop before judging each downlink-only case.
+            m_owner->CheckIfUserTerminate();
+        }
         if (next >= m_rxTraditionalResults.size()) {
             LogError(m_handleId, "No Rx result for Rx-only test case %d", tc.number);
             FailCheck(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"),

@@ -144,6 +144,7 @@ std::string Fr2SyncRedefineLine(const char* section, uint16_t instPort, uint16_t
     return line;
 }
 
+// A refused port query fails with 5005 instead of filing a case under ports never given.
 bool FailFr2PortLookup(CQuorErrorStatus& status, uint16_t head, uint32_t polar) {
     const std::string detail = "VANTIX_NRFR2_GetInstSwitchPort_r head " + std::to_string(head) +
                                " polar " + std::to_string(polar);

@@ -26,6 +26,14 @@ class V2Check : public CLteNsftV2Class {
   public:
     using CLteNsftV2Class::CLteNsftV2Class;
     void StartTest() override {}
+    // Run as the downlink-only case's check begins.
+    std::function<void()> atRxOnlyCheck = [] {};
+
+  protected:
+    void StartTraditionalRxTestCheck(bool& fail) override {
+        atRxOnlyCheck();
+        CLteNsftV2Class::StartTraditionalRxTestCheck(fail);
+    }
 };
 
 std::vector<std::string> g_rows;
@@ -342,6 +350,20 @@ TEST_F(LteNsftV2CheckBenchTest, SwitchesLeaveOutTheDiversityPathOrEveryCheck) {
     EXPECT_EQ(Check(*test), 0);
     EXPECT_EQ(Rows("PRxRSRP"), kRxSteps);
     EXPECT_EQ(Rows("DRxRSRP") + Rows("DRxRSRQ") + Rows("DRxRSSI"), 0u);
+}
+
+// This generation's downlink-only check does not ask for the user's stop: raised there, the
+// case is still judged and the stop ends the run at the Tx check's first case.
+TEST_F(LteNsftV2CheckBenchTest, AStopRaisedAtTheDownlinkOnlyCheckEndsTheRunAtTheTxCheck) {
+    auto test = Parsed();
+    Measure(*test, Truth{});
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[1];
+    test->atRxOnlyCheck = [&] { handle_->SetStopFlag(&stop); };
+    const int32_t code = Check(*test);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code, 6002);
+    EXPECT_EQ(Rows("PRxRSRP", false), kRxSteps);
+    EXPECT_EQ(Rows("TxPower"), 0u);
 }
 
 // A list out of step with the test cases fails 3000 naming the field, before any case after it

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_v5_bench_fixture.h"
@@ -341,6 +342,41 @@ TEST_F(LteNsftV5BenchTest, TheCheckFailuresNameThisClass) {
         EXPECT_EQ(LinesWith(std::string("QUORCalibrationLibrary::CLteNsftV2Class::") + c.method),
                   0u);
     }
+}
+
+// The item whose downlink-only check begins with the user's stop raised.
+class StoppedAtDownlinkOnlyCheck : public CLteNsftV5Class {
+  public:
+    StoppedAtDownlinkOnlyCheck(IItemHandle* owner, uint32_t id, std::function<void()> stop)
+        : CLteNsftV5Class(owner, id), m_stop(std::move(stop)) {}
+
+  protected:
+    void StartTraditionalRxTestCheck(bool& fail) override {
+        m_stop();
+        CLteNsftV5Class::StartTraditionalRxTestCheck(fail);
+    }
+
+  private:
+    std::function<void()> m_stop;
+};
+
+// A stop the user raises once the list's records are judged ends the check with 6002 before the
+// downlink-only case 3 writes a row.
+TEST_F(LteNsftV5BenchTest, AStopRaisedAtTheDownlinkOnlyCheckEndsIt6002BeforeItsRows) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    StoppedAtDownlinkOnlyCheck test(handle_, id_, [&] { handle_->SetStopFlag(&stop); });
+    ASSERT_EQ(RunAndCheck(test, false), 0);
+    int32_t code = 0;
+    try {
+        test.StartCheck();
+    } catch (const CQuorErrorStatus& e) {
+        code = e.GetCode();
+    }
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code, 6002);
+    EXPECT_GT(Rows("PRxRSRP", false, "_Case1_Band1_"), 0u) << "the list's records were judged";
+    EXPECT_EQ(Rows("", false, "_Case3_"), 0u);
+    EXPECT_EQ(LinesWith("[RX Test Case 3]"), 0u);
 }
 
 // The list's Rx records are logged in this class's own form: the report status, then per

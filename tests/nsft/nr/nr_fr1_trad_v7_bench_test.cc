@@ -711,6 +711,11 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
                 const BandPlan& plan = PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
                 EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan.dlKhz + 600));
             }
+            // The request names its downlink by the RBs of 20 MHz at the case's spacing.
+            if (e.function == "QUOR_NRf_StartSensRxEx_V7_r") {
+                const BandPlan& plan = PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
+                EXPECT_EQ(Field(e.fields, "rbs"), static_cast<long>(plan.channelRbs));
+            }
         }
         EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 3u);
         for (const NrNsftTestCase& n : outcome.cases) {
@@ -920,6 +925,7 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
             }
             if (e.function == used) {
                 EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan->dlKhz));
+                EXPECT_EQ(Field(e.fields, "rbs"), static_cast<long>(plan->channelRbs));
                 EXPECT_EQ(Field(e.fields, "tones"), c.tones);
                 for (size_t t = 0; t < 4; ++t) {
                     EXPECT_EQ(Field(e.fields, "offset" + std::to_string(t)),

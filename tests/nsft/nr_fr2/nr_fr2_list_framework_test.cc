@@ -567,6 +567,23 @@ TEST_F(NrFr2ListFramework, APortPairWithoutRxSyncFailsStageFour) {
     EXPECT_EQ(Sent("QUOR_NRf_FR2_SFFT_List_mode_r"), 0u);
 }
 
+// The instrument refusing the ports of the first TX sync case's head fails the load with 5005:
+// no later stage runs and nothing else is asked of the instrument or sent to the phone.
+TEST_F(NrFr2ListFramework, ASyncCasesRefusedPortQueryFailsTheLoad5005) {
+    UseCfg(Cfg(Common(0)));
+    quorsim::FailureSpec refusal;
+    refusal.function = "VANTIX_NRFR2_GetInstSwitchPort_r";
+    refusal.handle = Id();
+    refusal.nthCall = 1;
+    quorsim::failures::Inject(refusal);
+    EXPECT_EQ(Run(), 5005);
+    quorsim::failures::Clear();
+    EXPECT_GE(mmrf_testing::LinesWith("[Stage 1 - Load Setting] Failed"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[Stage 2 - Generate Step]"), 0u);
+    EXPECT_EQ(Sent("VANTIX_NRFR2_GetInstSwitchPort_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_NRf_FR2_SFFT_List_mode_r"), 0u);
+}
+
 // The SP6T switch of each command: one that selects a port only at its second set command gets
 // two per command and the run passes; one that never selects, or whose status query is
 // refused every time, gets three set commands and fails the run with 5005.
