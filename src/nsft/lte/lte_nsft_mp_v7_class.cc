@@ -445,7 +445,7 @@ void CLteNsftV7MultiPortClass::StartTest() {
     m_traditionalCases.clear();
     m_traditionalRecords.clear();
     m_broadcastPending.clear();
-    // A former try's reports would be judged with this one's.
+    // Mends a former try's reports being judged with this one's (a failed try failing the next).
     for (LteNsftTestCase& c : m_reportList) {
         c.txRouteReports.clear();
         c.rxRouteReports.clear();

@@ -2268,6 +2268,35 @@ TEST_F(LteNsftMpV7Bench, AStepTheRetryFailsTooKeepsItsFirstReading) {
     }
 }
 
+// The driver's next try runs the same object again: its check judges that try's reports only.
+// The first try's route 102 sends 3 dB too much in the list plans and fails; the second, on a
+// sound phone, passes with one report per route.
+TEST_F(LteNsftMpV7Bench, ANextTryIsJudgedOnItsOwnReports) {
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    KeepCheckRows(test);
+    quorsim::NsftFaults faults;
+    faults.listTxRoute = kHpueRoute;
+    faults.listTxOffsetDb = 3.0;
+    quorsim::nsft::SetFaults(Id(), faults);
+    const auto tryOnce = [&] {
+        lte_nsft_v2_bench::run::g_rows.clear();
+        try {
+            test.StartTest();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            return e.GetCode();
+        }
+        return int32_t{0};
+    };
+    test.ParseNsftConfig();
+    EXPECT_EQ(tryOnce(), 4000);
+    quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+    EXPECT_EQ(tryOnce(), 0);
+    ExpectTxIsTheTruth(test, 0.02);
+    ExpectRxIsTheTruth(test, 0.02);
+    EXPECT_EQ(Rows("TxPower", true), 0u);
+}
+
 TEST_F(LteNsftMpV7Bench, AStopRequestEnds6002BeforeAnyPlan) {
     int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
     handle_->SetStopFlag(&stop);
