@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/handle_test_support.h"
 #include "items/base/driver_test_support.h"
 #include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
 
@@ -558,6 +559,54 @@ TEST_F(LteNsftMpV7Reports, FailedStepsAreRetriedStepByStepUpToTheRetryCount) {
                 }
             }
         }
+    }
+}
+
+// A step that passes on retry is shown with its retry number in the report's rows: route 102's
+// two Tx steps sent 3 dB high in the list plans, and the list Rx levels 3.5 dB high (past the
+// RSRP's 3 dB), each pass on the first retry; the other Tx routes and the downlink-only case
+// heard step by step keep their first readings, unmarked.
+TEST_F(LteNsftMpV7Reports, AStepPassingOnRetryIsReportedWithItsRetryNumber) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    UseCfgEdited({{"", "NSFT Retry Count By Step=2\n"}});
+    quorsim::NsftFaults faults;
+    faults.listTxRoute = kHpueRoute;
+    faults.listTxOffsetDb = 3.0;
+    faults.listRxLevelOffsetDb = 3.5;
+    quorsim::nsft::SetFaults(Id(), faults);
+    lte_nsft_bench::SetPowerNoise(kBenches[0].noiseDb);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunAll(test, &text), 0) << text;
+    lte_nsft_bench::SetPowerNoise(0.0);
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    // The report's lines of an item for a route and power step, and how many carry the mark.
+    const auto count = [&lines](const std::string& item, uint16_t route, uint16_t step) {
+        std::pair<size_t, size_t> n{0, 0};
+        const std::string name = "_Route" + std::to_string(route) + "_";
+        const std::string powerStep = "_PowerStep" + std::to_string(step) + "_";
+        for (const std::string& line : lines) {
+            if (line.find(name) != std::string::npos && line.find(powerStep) != std::string::npos &&
+                line.find("_" + item + " ") != std::string::npos) {
+                ++n.first;
+                n.second += line.find("(retry1)") != std::string::npos ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (uint16_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE("step " + std::to_string(s));
+        EXPECT_EQ(count("TxPower", kHpueRoute, s), (std::pair<size_t, size_t>{1, 1}));
+        EXPECT_EQ(count("TxPower", 101, s), (std::pair<size_t, size_t>{1, 0}));
+        EXPECT_EQ(count("PRxRSRP", 201, s), (std::pair<size_t, size_t>{1, 1}));
+        EXPECT_EQ(count("DRxRSRP", 221, s), (std::pair<size_t, size_t>{1, 1}));
+        EXPECT_EQ(count("PRxRSRP", 229, s), (std::pair<size_t, size_t>{1, 0}));
+    }
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("(retry2)"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" FAIL"), std::string::npos) << line;
     }
 }
 
