@@ -118,6 +118,7 @@ class CLteNsftDelegator {
     void SetUplinkMcsAsModulationOrders(bool orders) { m_uplinkMcsOrders = orders; }
     const char* GetReportSection() const { return m_report.GetReportSection(); }
     const ReportManager& Report() const { return m_report; }
+    ReportManager& Report() { return m_report; }
     E_MODEM_GEN_TYPE ModemGeneration() const { return m_mdGen; }
     double GetBandwidthMhz(uint8_t bandwidthIndex) const;
 

@@ -23,6 +23,7 @@
 #include "nsft/lte/lte_nsft_v7_rows.h"
 #include "nsft/lte/lte_rx_strategies.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
+#include "nsft/lte/lte_trad_nsft_v7_rules.h"
 #include "platform/instrument_port_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,6 +34,8 @@ constexpr char kParse[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::Par
 constexpr char kExecute[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlan";
 constexpr uint8_t kAnyCarkit = 0xFF;
 constexpr int8_t kOffsetSelector = -1;
+// The step-mode test's mark of a Tx step it did not measure.
+constexpr double kTxNotMeasured = 999.0;
 // The test-case keys list mode cannot honour: an Rx power per path.
 constexpr const char* kSeparatePowerKeys[] = {
     "Main Path Downlink Power (dBm)",      "Div Path Downlink Power (dBm)",
@@ -55,23 +58,6 @@ CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass(IItemHandle* owner, uint32_t 
                                                    bool twoPortNsft, bool constructVirtualBases)
     : CLteNsftV5MultiPortClass(owner, handleId, twoPortNsft, constructVirtualBases),
       m_traditional(std::make_unique<CLteTradNsftV7Class>(owner, handleId, twoPortNsft)) {
-    // A case of lists by kind is judged on its own lists and check maps.
-    m_rx.SetJudgedCaseAdjust([this](size_t i, LteNsftV5MultiPortTestCase& c) {
-        if (i >= m_rxStepsByKind.size() || m_rxStepsByKind[i].empty()) {
-            return;
-        }
-        const LteNsftRxStepCommand& lists = m_rxListsByKind[i];
-        c.powers = lists;
-        const auto take = [](const std::vector<bool>& from, auto& to) {
-            for (size_t s = 0; s < to.size(); ++s) {
-                to[s] = s < from.size() && from[s] ? 1 : 0;
-            }
-        };
-        take(lists.berCheck, c.berCheck);
-        take(lists.rsrpCheck, c.rsrpCheck);
-        take(lists.rsrqCheck, c.rsrqCheck);
-        take(lists.rssiCheck, c.rssiCheck);
-    });
     m_startBanner = "-------------- LTE Multi-Port NSFT V7 start --------------";
     m_endBanner = "--------------- LTE Multi-Port NSFT V7 end ---------------";
 }
@@ -135,7 +121,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         m_traditional->ParseNsftConfig();
         TakeLaterSegments();
         LayOutRxStepsByKind();
-        m_expectedTxPowers.clear();
+        BuildReportList();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
@@ -147,8 +133,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
 // Mends a run passing while a case's steps past its first segment are never measured or judged.
 void CLteNsftV7MultiPortClass::TakeLaterSegments() {
     m_caseSegments.assign(m_testCases.size(), 0);
-    const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
-    for (const LteNsftTestCase& c : read) {
+    for (const LteNsftTestCase& c : m_traditional->TestCaseList()) {
         if (c.segment == 0) {
             continue;
         }
@@ -156,22 +141,27 @@ void CLteNsftV7MultiPortClass::TakeLaterSegments() {
         if (first == nullptr) {
             continue;
         }
-        if (c.tx.step.stepCount != 0) {
-            // The Tx records carry one segment of a case.
-            uint32_t segments = 0;
-            for (const LteNsftTestCase& other : read) {
-                if (other.testCaseIndex == c.testCaseIndex) {
-                    segments = std::max<uint32_t>(segments, other.segment + 1u);
-                }
-            }
-            const std::string detail = "Test case " + std::to_string(c.testCaseIndex) +
-                                       ": its steps fill " + std::to_string(segments) +
-                                       " segments, only the first is measured";
-            Fail(3000, detail, "ParseNsftConfig");
-        }
         LteNsftBaseTestCase later = *first;
-        // The first segment measures the case's Tx steps.
-        later.tx.stepCount = 0;
+        // The segment's own uplink steps, with their checks.
+        const LteNsftTxStepCommand& tx = c.tx.step;
+        later.tx.stepCount =
+            static_cast<uint8_t>(std::min<size_t>(tx.stepCount, lte_nsft_base::kMaxTxSteps));
+        later.tx.maps = {};
+        const std::vector<bool>* const checks[] = {
+            &tx.txPowerCheck,  &tx.evmCheck,       &tx.aclrCheck,      &tx.semCheck,
+            &tx.flatnessCheck, &tx.gainErrorCheck, &tx.phaseErrorCheck};
+        const auto at = [](const auto& list, size_t s, auto none) {
+            return s < list.size() ? list[s] : none;
+        };
+        for (size_t s = 0; s < later.tx.stepCount; ++s) {
+            for (size_t m = 0; m < later.tx.maps.size(); ++m) {
+                later.tx.maps[m][s] = at(*checks[m], s, false) ? 1 : 0;
+            }
+            later.tx.rbOffset[s] = static_cast<uint8_t>(at(tx.rbOffset, s, int8_t{0}));
+            later.tx.rbLength[s] = at(tx.rbLength, s, uint8_t{0});
+            later.tx.uplinkPower[s] = at(tx.power, s, 0.0f);
+        }
+        // And its own downlink steps.
         const LteNsftRxStepCommand& steps = c.rx.step;
         later.rx.stepCount = steps.stepCount;
         later.rx.maps = {};
@@ -201,9 +191,40 @@ const LteNsftBaseTestCase* CLteNsftV7MultiPortClass::SegmentCaseOf(uint16_t numb
     return nullptr;
 }
 
+void CLteNsftV7MultiPortClass::BuildReportList() {
+    m_reportList = m_traditional->TestCaseList();
+    for (LteNsftTestCase& c : m_reportList) {
+        c.txRouteReports.clear();
+        c.rxRouteReports.clear();
+    }
+    m_caseRecords.assign(m_testCases.size(), m_reportList.size());
+    for (size_t i = 0; i < m_testCases.size(); ++i) {
+        const uint16_t segment = i < m_caseSegments.size() ? m_caseSegments[i] : 0;
+        for (size_t r = 0; r < m_reportList.size(); ++r) {
+            if (m_reportList[r].testCaseIndex == m_testCases[i].number &&
+                m_reportList[r].segment == segment) {
+                m_caseRecords[i] = r;
+                break;
+            }
+        }
+    }
+}
+
+LteNsftTestCase* CLteNsftV7MultiPortClass::RecordOf(size_t caseIndex) {
+    if (caseIndex >= m_caseRecords.size() || m_caseRecords[caseIndex] >= m_reportList.size()) {
+        return nullptr;
+    }
+    return &m_reportList[m_caseRecords[caseIndex]];
+}
+
+void CLteNsftV7MultiPortClass::FailNoRecord(uint16_t number, const char* method) {
+    LogError(m_handleId, "%s%s: testcase id error(%u)!", kClass, method,
+             static_cast<unsigned>(number));
+    Fail(3000, ErrorDetailNullPointer("testcasePtr"), method);
+}
+
 void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {
     m_rxStepsByKind.assign(m_testCases.size(), {});
-    m_rxListsByKind.assign(m_testCases.size(), {});
     const std::vector<LteNsftTestCase>& read = m_traditional->TestCaseList();
     for (size_t i = 0; i < m_testCases.size(); ++i) {
         LteNsftBaseTestCase& tc = m_testCases[i];
@@ -232,23 +253,7 @@ void CLteNsftV7MultiPortClass::LayOutRxStepsByKind() {
             tc.rx.divPower.at(s) = power;
         }
         m_rxStepsByKind[i] = steps;
-        m_rxListsByKind[i] = first->rx.step;
     }
-}
-
-size_t CLteNsftV7MultiPortClass::RecordStepOf(const LteNsftBaseTestCase& tc,
-                                              const LteNsftRxStepReport& step) const {
-    const auto i = static_cast<size_t>(&tc - m_testCases.data());
-    if (i >= m_rxStepsByKind.size() || m_rxStepsByKind[i].empty()) {
-        return step.powerStep;
-    }
-    const std::vector<LteNsftRxStepKey>& steps = m_rxStepsByKind[i];
-    for (size_t p = 0; p < steps.size(); ++p) {
-        if (steps[p].rxTestType == step.rxTestType && steps[p].powerStep == step.powerStep) {
-            return p;
-        }
-    }
-    return std::numeric_limits<size_t>::max();
 }
 
 void CLteNsftV7MultiPortClass::ParseTrxCaInfoForTxRoute() {
@@ -437,11 +442,14 @@ bool CLteNsftV7MultiPortClass::RxMeasuredWithTx(uint8_t code) const {
 void CLteNsftV7MultiPortClass::StartTest() {
     Log(m_handleId, "%sStartTest()", kClass);
     ClearNsftArrangement();
-    m_pendingTx.clear();
-    m_rx.Reset(m_testCases.size());
     m_traditionalCases.clear();
     m_traditionalRecords.clear();
     m_broadcastPending.clear();
+    // Mends a former try's reports being judged with this one's (a failed try failing the next).
+    for (LteNsftTestCase& c : m_reportList) {
+        c.txRouteReports.clear();
+        c.rxRouteReports.clear();
+    }
     m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
@@ -489,9 +497,7 @@ void CLteNsftV7MultiPortClass::StartTest() {
         }
     }
     StopListMode();
-    // The step-mode Tx results join the list ones before the records are merged.
     StartTRxTradTest();
-    MergeTxResults();
     m_owner->CheckIfUserTerminate();
 }
 
@@ -1063,7 +1069,7 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
     if (auto failed = FillLteNsftV2TxResults(plan, results, filled)) {
         FailList(failed->code, failed->detail, "FillInTxListModeResults");
     }
-    // One record per frequency entry, in plan order; a placeholder Tx is not the case's.
+    // One result per frequency entry, in plan order; a placeholder Tx is not the case's.
     const LteNsftPlanDutRequest& request = plan.Request();
     size_t next = 0;
     for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
@@ -1073,12 +1079,29 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
                 return s.slot == k && s.entry == j;
             });
             if (next >= filled.size() || step == m_steps.end()) {
-                LogError(m_handleId, "%sFillInTxListModeResults: testcase id error(%u)!", kClass,
-                         static_cast<unsigned>(plan.MapAt(k, j).testCase));
-                Fail(3000, ErrorDetailNullPointer("testcasePtr"), "FillInTxListModeResults");
+                FailNoRecord(plan.MapAt(k, j).testCase, "FillInTxListModeResults");
             }
-            if (!step->dummyTx && request.slots[k].frequencies[j].txRouteCount > 0) {
-                m_pendingTx.push_back(filled[next]);
+            if (step->dummyTx || request.slots[k].frequencies[j].txRouteCount == 0) {
+                continue;
+            }
+            LteNsftTestCase* record = RecordOf(step->caseIndex);
+            if (record == nullptr) {
+                FailNoRecord(plan.MapAt(k, j).testCase, "FillInTxListModeResults");
+            }
+            const LteNsftTxResult& result = filled[next];
+            for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
+                LteNsftTxRouteReport report;
+                report.txRoute = result.routes[r].route;
+                report.carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
+                report.bandwidth = request.slots[k].frequencies[j].bandwidth;
+                const LteNsftTxResultBlock& block = result.blocks[r];
+                const size_t steps = std::min<size_t>(block.stepCount, std::size(block.powerDbm));
+                for (size_t t = 0; t < steps; ++t) {
+                    report.stepReports.push_back(
+                        lte_trad_nsft_v7::TxStepReportOf(block, static_cast<uint8_t>(t)));
+                }
+                report.Resize(report.stepReports.size());
+                record->txRouteReports.push_back(report);
             }
         }
     }
@@ -1092,6 +1115,10 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
             continue;
         }
         const LteNsftBaseTestCase& tc = m_testCases.at(step.caseIndex);
+        LteNsftTestCase* const filed = RecordOf(step.caseIndex);
+        if (filed == nullptr) {
+            FailNoRecord(tc.number, "FillInRxListModeResults");
+        }
         const LteNsftTrxFrequency& asked = plan.Request().slots[step.slot].frequencies[step.entry];
         const LteNsftTrxFrequencyBlock& block = confirm.bands[step.slot].frequencies[step.entry];
         const uint8_t code = asked.bandwidth;
@@ -1101,7 +1128,25 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
             const LteNsftTrxRouteBlock& entry = block.routes[r];
             const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
             const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
-            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route, code);
+            auto own = std::find_if(filed->rxRouteReports.begin(), filed->rxRouteReports.end(),
+                                    [&](const LteNsftRxRouteReport& r) {
+                                        return r.rxRoute == route && r.bandwidth == code;
+                                    });
+            if (own == filed->rxRouteReports.end()) {
+                LteNsftRxRouteReport fresh;
+                fresh.bandwidth = code;
+                fresh.rxRoute = route;
+                // A report heard again by a later plan keeps its one pair: its rows name each
+                // car kit once.
+                fresh.carkits = {Carkits().GetCarkit(route, kLteNsftMpPathRxm),
+                                 Carkits().GetCarkit(route, kLteNsftMpPathRxd)};
+                own = filed->rxRouteReports.insert(filed->rxRouteReports.end(), fresh);
+            }
+            LteNsftRxRouteReport& report = *own;
+            if (report.stepReports.size() < steps) {
+                report.stepReports.resize(steps);
+                report.Resize(steps);
+            }
             // The phone's count is a byte; a route entry holds five power steps.
             const size_t count = std::min<size_t>(entry.stepCount, steps);
             for (size_t i = 0; i < count; ++i) {
@@ -1125,21 +1170,23 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                 corrected.rsrp[1] = Saturated(d.rsrp);
                 const uint8_t mask =
                     r < step.rxRouteMasks.size() ? step.rxRouteMasks[r] : step.rxPathMask;
-                LteNsftV5RxStepReport& stored = record.stepReports.at(i);
-                LteNsftMpStoreRxStep(stored, static_cast<uint32_t>(i), corrected, mask);
+                LteNsftRxStepReport& kpi = report.stepReports.at(i);
+                LteNsftMpV7StoreKpi(kpi, corrected, mask);
+                kpi.powerStep = static_cast<uint32_t>(i);
                 if (step.caseIndex < m_rxStepsByKind.size() &&
                     i < m_rxStepsByKind[step.caseIndex].size()) {
+                    // A case of lists by kind: the step's type and its place in its kind's list.
                     const LteNsftRxStepKey& kind = m_rxStepsByKind[step.caseIndex][i];
-                    stored.rxTestType = static_cast<uint16_t>(kind.rxTestType);
-                    stored.powerStep = kind.powerStep;
+                    kpi.rxTestType = static_cast<uint16_t>(kind.rxTestType);
+                    kpi.powerStep = kind.powerStep;
                 }
-                Log(m_handleId, "rxTestType : %d", static_cast<int>(stored.rxTestType));
+                Log(m_handleId, "rxTestType : %d", static_cast<int>(kpi.rxTestType));
                 Log(m_handleId,
                     "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
                     corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0, corrected.rsrq[0] / 128.0,
                     corrected.rsrq[1] / 128.0, corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
                     static_cast<unsigned>(corrected.crcOk + corrected.crcNg));
-                // The step is stored and logged first: the record shows what the phone counted.
+                // The step is stored and logged first: the report shows what the phone counted.
                 if (raw.crcOk + raw.crcNg == 0) {
                     char detail[151];
                     std::snprintf(detail, sizeof detail,
@@ -1153,215 +1200,90 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
     }
 }
 
-void CLteNsftV7MultiPortClass::MergeTxResults() {
-    for (const uint8_t code : m_common.txMeasurementBandwidths) {
-        for (size_t i = 0; i < m_testCases.size(); ++i) {
-            const LteNsftBaseTestCase& tc = m_testCases[i];
-            // A case's Tx results are gathered once, under its first segment.
-            if (i < m_caseSegments.size() && m_caseSegments[i] != 0) {
-                continue;
-            }
-            // Every route result of the case at the bandwidth, eight to a record.
-            LteNsftTxResult merged;
-            merged.testCaseIndex = tc.number;
-            merged.band = tc.bandNumber;
-            merged.txBandwidth = code;
-            for (const LteNsftTxResult& part : m_pendingTx) {
-                if (part.testCaseIndex != tc.number || part.txBandwidth != code) {
-                    continue;
-                }
-                for (size_t r = 0; r < part.routeCount && r < kLteNsftListRoutes; ++r) {
-                    if (merged.routeCount == kLteNsftListRoutes) {
-                        m_v2TxResults.push_back(merged);
-                        merged.routeCount = 0;
-                    }
-                    merged.routes[merged.routeCount] = part.routes[r];
-                    merged.blocks[merged.routeCount] = part.blocks[r];
-                    ++merged.routeCount;
-                }
-            }
-            if (merged.routeCount > 0) {
-                m_v2TxResults.push_back(merged);
-            }
-        }
-    }
-}
-
 void CLteNsftV7MultiPortClass::StartCheck() {
     Log(m_handleId, "%sStartCheck()", kClass);
     SortTestCaseRouteReport();
-    CLteNsftV5MultiPortClass::StartCheck();
+    LteTradNsftV7Engine& engine = m_traditional->Engine();
+    std::vector<LteNsftTestCase> merged;
+    engine.Merge(m_reportList, merged);
+    engine.SetLogType(3);
+    if (m_common.skipAllChecks) {
+        return;
+    }
+    CheckEveryTxCaseMeasured();
+    if (CheckList(merged, nullptr)) {
+        Fail(4000, "", "StartCheck");
+    }
+}
+
+bool CLteNsftV7MultiPortClass::CheckList(std::vector<LteNsftTestCase>& list, const char* when) {
+    LteTradNsftV7Engine& engine = m_traditional->Engine();
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    bool failed = false;
+    if (start.LTE_NSFT_RX() != 0) {
+        if (when != nullptr) {
+            Log(m_handleId, "=== Start RX Check %s ===", when);
+        }
+        failed = engine.RxCheck(list, m_rxBandwidths);
+    }
+    if (start.LTE_NSFT_TX() != 0) {
+        if (when != nullptr) {
+            Log(m_handleId, "=== Start TX Check %s ===", when);
+        }
+        failed = engine.TxCheck(list, FirstSix(m_common.txMeasurementBandwidths)) || failed;
+    }
+    return failed;
+}
+
+// Mends a case that no plan and no step-mode run measured passing unjudged.
+void CLteNsftV7MultiPortClass::CheckEveryTxCaseMeasured() {
+    if (m_owner->GetStartConfig().LTE_NSFT_TX() == 0) {
+        return;
+    }
+    const std::vector<uint8_t> codes = FirstSix(m_common.txMeasurementBandwidths);
+    for (size_t b = 0; b < codes.size(); ++b) {
+        for (size_t i = 0; i < m_testCases.size(); ++i) {
+            const LteNsftBaseTestCase& tc = m_testCases[i];
+            const LteNsftTestCase* record = RecordOf(i);
+            if (record == nullptr || IsRxOnlyBand(tc.bandIndex) || tc.tx.stepCount == 0 ||
+                !IsTestCaseBandwidth(tc, static_cast<uint8_t>(b))) {
+                continue;
+            }
+            const bool heard =
+                std::any_of(record->txRouteReports.begin(), record->txRouteReports.end(),
+                            [&](const LteNsftTxRouteReport& r) { return r.bandwidth == codes[b]; });
+            if (heard) {
+                continue;
+            }
+            if (TxCarkitsBypassed(tc)) {
+                // The user took every car kit of the case's Tx routes out of the run.
+                Log(m_handleId,
+                    "%sStartCheck() [Bypass] Test case:(%d) Band:(%d) at Tx bandwidth %d RB: "
+                    "every TX route's carkit is bypassed",
+                    kClass, tc.number, tc.bandNumber,
+                    static_cast<int>(LteBandwidthIndexToRbCount(codes[b])));
+                continue;
+            }
+            LogError(m_handleId, "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
+                     tc.number, static_cast<int>(LteBandwidthIndexToRbCount(codes[b])));
+            Fail(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), "StartCheck");
+        }
+    }
 }
 
 void CLteNsftV7MultiPortClass::SortTestCaseRouteReport() {
     Log(m_handleId, "%sSortTestCaseRouteReport()", kClass);
-    // A case's Tx routes at one bandwidth span its records eight at a time: the routes are
-    // ordered across them, each record keeping its count.
-    std::vector<bool> done(m_v2TxResults.size(), false);
-    for (size_t first = 0; first < m_v2TxResults.size(); ++first) {
-        if (done[first]) {
-            continue;
-        }
-        const LteNsftTxResult& head = m_v2TxResults[first];
-        std::vector<size_t> group;
-        for (size_t k = first; k < m_v2TxResults.size(); ++k) {
-            const LteNsftTxResult& r = m_v2TxResults[k];
-            if (!done[k] && r.testCaseIndex == head.testCaseIndex &&
-                r.txBandwidth == head.txBandwidth) {
-                group.push_back(k);
-                done[k] = true;
-            }
-        }
-        std::vector<std::pair<LteNsftV2RoutePath, LteNsftTxResultBlock>> entries;
-        for (const size_t k : group) {
-            const LteNsftTxResult& r = m_v2TxResults[k];
-            for (size_t i = 0; i < r.routeCount && i < kLteNsftListRoutes; ++i) {
-                entries.emplace_back(r.routes[i], r.blocks[i]);
-            }
-        }
-        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return a.first.route < b.first.route;
-        });
-        size_t next = 0;
-        for (const size_t k : group) {
-            LteNsftTxResult& r = m_v2TxResults[k];
-            for (size_t i = 0; i < r.routeCount && i < kLteNsftListRoutes; ++i, ++next) {
-                r.routes[i] = entries[next].first;
-                r.blocks[i] = entries[next].second;
-            }
-        }
+    // Route order; a route's reports of several bandwidths keep theirs.
+    for (LteNsftTestCase& c : m_reportList) {
+        std::stable_sort(c.txRouteReports.begin(), c.txRouteReports.end(),
+                         [](const LteNsftTxRouteReport& a, const LteNsftTxRouteReport& b) {
+                             return a.txRoute < b.txRoute;
+                         });
+        std::stable_sort(c.rxRouteReports.begin(), c.rxRouteReports.end(),
+                         [](const LteNsftRxRouteReport& a, const LteNsftRxRouteReport& b) {
+                             return a.rxRoute < b.rxRoute;
+                         });
     }
-    m_rx.SortRecordsByRoute();
-}
-
-bool CLteNsftV7MultiPortClass::StartTxCheck() {
-    Log(m_handleId, "%sStartTxCheck()", kClass);
-    m_reportManager.ResetProperties();
-    m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
-    bool fail = false;
-    for (size_t b = 0; b < m_common.txMeasurementBandwidths.size(); ++b) {
-        const uint8_t code = m_common.txMeasurementBandwidths[b];
-        for (const LteNsftBaseTestCase& tc : m_testCases) {
-            if (IsRxOnlyBand(tc.bandIndex) || tc.tx.stepCount == 0) {
-                continue;
-            }
-            if (!IsTestCaseBandwidth(tc, static_cast<uint8_t>(b))) {
-                Log(m_handleId,
-                    "Bypass test case %2d check because user did not test Tx bandwidth %3d !",
-                    tc.number, static_cast<int>(LteBandwidthIndexToRbCount(code)));
-                continue;
-            }
-            bool judged = false;
-            for (const LteNsftTxResult& result : m_v2TxResults) {
-                if (result.testCaseIndex != tc.number || result.txBandwidth != code) {
-                    continue;
-                }
-                const char* line =
-                    "[TX Test Case %u] Band: %u,  MCS: %u,  Uplink Frequency(KHz): %u,  "
-                    "Bandwidth(MHz): %g";
-                m_owner->ReportLine(GetDisplayName(), line, tc.number, tc.bandNumber, tc.mcs,
-                                    tc.uplinkFrequency * 100u, LteBandwidthIndexToMhz(code));
-                m_reportManager.SetProperty(REPORT_PROPERTY_TEST_CASE, tc.number);
-                m_reportManager.SetProperty(REPORT_PROPERTY_BAND, tc.bandNumber);
-                m_reportManager.SetProperty(REPORT_PROPERTY_UL_FREQUENCY,
-                                            tc.uplinkFrequency * 100u);
-                char mhz[32];
-                std::snprintf(mhz, sizeof mhz, "%g", LteBandwidthIndexToMhz(code));
-                m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH, mhz);
-                CheckTxResultByRoute(tc, result, code, fail);
-                judged = true;
-            }
-            if (!judged && TxCarkitsBypassed(tc)) {
-                // The user took every car kit of the case's Tx routes out of the run.
-                Log(m_handleId,
-                    "%sStartTxCheck() [Bypass] Test case:(%d) Band:(%d) at Tx bandwidth %d RB: "
-                    "every TX route's carkit is bypassed",
-                    kClass, tc.number, tc.bandNumber,
-                    static_cast<int>(LteBandwidthIndexToRbCount(code)));
-                continue;
-            }
-            if (!judged) {
-                // A case measured nowhere would otherwise pass unjudged.
-                LogError(m_handleId,
-                         "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
-                         tc.number, static_cast<int>(LteBandwidthIndexToRbCount(code)));
-                Fail(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), "StartTxCheck");
-            }
-        }
-    }
-    return fail;
-}
-
-void CLteNsftV7MultiPortClass::LabelTxRoute(uint16_t route) {
-    if (!m_traditional->LabelTestPath(m_reportManager, route, false)) {
-        LogError(m_handleId,
-                 "CLteNsftDelegator::StartTxCheckByRoute [Remedy] Set TX check test unit property "
-                 "fail >> set TX route/verify index property");
-        m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, route);
-    }
-    m_reportManager.SetProperty(REPORT_PROPERTY_CARKIT,
-                                Carkits().GetCarkit(route, kLteNsftMpPathTx));
-}
-
-void CLteNsftV7MultiPortClass::LabelTxStep(const LteNsftBaseTestCase& tc, uint8_t step) {
-    m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION,
-                                ConvertLteModulationToString(tc.mcs).c_str());
-    m_reportManager.SetProperty(REPORT_PROPERTY_RB_OFFSET,
-                                static_cast<int>(static_cast<int8_t>(tc.tx.rbOffset[step])));
-    m_reportManager.SetProperty(REPORT_PROPERTY_RB_LENGTH, tc.tx.rbLength[step]);
-}
-
-void CLteNsftV7MultiPortClass::LabelTxStepPower(const LteNsftBaseTestCase& tc, uint16_t route,
-                                                uint8_t bandwidth, uint8_t step) {
-    const ExpectedTxPower& expected = ExpectedTxPowerOf(tc, route, bandwidth, step);
-    if (expected.offsetsShown) {
-        m_reportManager.SetPropertyWithPrecision(REPORT_PROPERTY_MPR, expected.mpr, 1);
-        m_reportManager.SetPropertyWithPrecision(REPORT_PROPERTY_WPO, expected.wantedPowerOffset,
-                                                 1);
-        m_reportManager.SetPropertyWithPrecision(REPORT_PROPERTY_PCMAX, expected.pcmaxOffset, 1);
-    }
-    m_reportManager.SetProperty(REPORT_PROPERTY_POWER, expected.power);
-}
-
-std::vector<lte_nsft_v2::CheckEntry> CLteNsftV7MultiPortClass::TxStepCheckRows(
-    const LteNsftBaseTestCase& tc, const LteNsftTxResult& result, size_t route, uint8_t bandwidth,
-    uint8_t step) const {
-    std::vector<lte_nsft_v2::CheckEntry> rows =
-        CLteNsftV3Class::TxStepCheckRows(tc, result, route, bandwidth, step);
-    if (step < lte_nsft_base::kMaxTxSteps) {
-        LteNsftV5JudgeTxPowerAround(
-            rows, tc.tx.uplinkPower[step],
-            ExpectedTxPowerOf(tc, result.routes[route].route, bandwidth, step).power);
-    }
-    return rows;
-}
-
-const CLteNsftV7MultiPortClass::ExpectedTxPower& CLteNsftV7MultiPortClass::ExpectedTxPowerOf(
-    const LteNsftBaseTestCase& tc, uint16_t route, uint8_t bandwidth, uint8_t step) const {
-    const auto key = std::make_tuple(tc.number, route, bandwidth, step);
-    const auto known = m_expectedTxPowers.find(key);
-    if (known != m_expectedTxPowers.end()) {
-        return known->second;
-    }
-    // The step-mode test read the same test cases: the segment holding the step answers.
-    LteTradNsftV7Engine::ExpectedTxPower answer;
-    bool answered = false;
-    for (const LteNsftTestCase& c : m_traditional->TestCaseList()) {
-        if (c.testCaseIndex == tc.number && step < c.tx.step.stepCount) {
-            answered = m_traditional->ExpectedTxPower(c, bandwidth, route, step, answer);
-            break;
-        }
-    }
-    if (!answered) {
-        LogError(m_handleId, "[StartTxCheckByPowerStep] Get adjusted Tx power failed");
-    }
-    ExpectedTxPower& stored = m_expectedTxPowers[key];
-    stored.power = answer.power;
-    stored.mpr = answer.mpr;
-    stored.wantedPowerOffset = answer.wantedPowerOffset;
-    stored.pcmaxOffset = answer.pcmaxOffset;
-    stored.offsetsShown = answer.offsetsShown;
-    return stored;
 }
 
 bool CLteNsftV7MultiPortClass::TxCarkitsBypassed(const LteNsftBaseTestCase& tc) const {
@@ -1465,95 +1387,63 @@ void CLteNsftV7MultiPortClass::RunTraditionalPhase(std::vector<LteNsftTestCase>&
     m_traditional->StartTest(flags, list);
 }
 
-void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& source) {
-    for (const LteNsftTestCase& c : source) {
-        // Each case here is one segment (five Rx and eight Tx steps at most), filed under the
-        // test case holding that segment: a later segment counts its steps from 0.
-        const LteNsftBaseTestCase* tc = SegmentCaseOf(c.testCaseIndex, c.segment);
-        if (tc == nullptr) {
-            LogError(m_handleId,
-                     "CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(%d)",
-                     c.testCaseIndex);
-            continue;
-        }
-        for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
-            LteNsftV5RxRouteReport& record =
-                m_rx.RouteRecord(*tc, report.rxRoute, report.bandwidth);
-            if (!report.carkits.empty()) {
-                record.carkits = report.carkits;
-            }
-            // The record holds a step per power step of the case.
-            for (const LteNsftRxStepReport& step : report.stepReports) {
-                const size_t p = RecordStepOf(*tc, step);
-                if (p < record.stepReports.size()) {
-                    record.stepReports[p] = CarkitRxStep(*tc, report.rxRoute, step);
-                }
-            }
-        }
-        for (const LteNsftTxResult& result : CarkitTxResults(*tc, c)) {
-            m_pendingTx.push_back(result);
-        }
+void CLteNsftV7MultiPortClass::AddCarkitOffsets(LteNsftTestCase& c) {
+    const LteNsftBaseTestCase* tc = SegmentCaseOf(c.testCaseIndex, c.segment);
+    if (tc == nullptr) {
+        return;
     }
-}
-
-LteNsftV5RxStepReport CLteNsftV7MultiPortClass::CarkitRxStep(const LteNsftBaseTestCase& tc,
-                                                             uint16_t route,
-                                                             const LteNsftRxStepReport& step) {
     // The instrument compensated the car kits' ports; their own cables take the offsets the
     // list plans' readings take.
-    LteNsftV5RxStepReport v = LteNsftMpV7RxStepOf(step);
-    if ((v.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
-        const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
-        v.rssiMain = Saturated(v.rssiMain + LteNsftMpV7LossQ7(mainDb));
-        v.rsrpMain = Saturated(v.rsrpMain + LteNsftMpV7LossQ7(mainDb));
-    }
-    if ((v.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
-        const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
-        v.rssiDiv = Saturated(v.rssiDiv + LteNsftMpV7LossQ7(divDb));
-        v.rsrpDiv = Saturated(v.rsrpDiv + LteNsftMpV7LossQ7(divDb));
-    }
-    return v;
-}
-
-std::vector<LteNsftTxResult> CLteNsftV7MultiPortClass::CarkitTxResults(
-    const LteNsftBaseTestCase& tc, const LteNsftTestCase& c) {
-    std::vector<LteNsftTxResult> results;
-    // The Tx routes of a case at one bandwidth, eight to a record as the list results.
-    LteNsftTxResult result;
-    const auto flush = [&] {
-        if (result.routeCount > 0) {
-            results.push_back(result);
+    for (LteNsftRxRouteReport& report : c.rxRouteReports) {
+        const int32_t main =
+            LteNsftMpV7LossQ7(RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxm));
+        const int32_t div =
+            LteNsftMpV7LossQ7(RxCarkitOffsetDb(*tc, report.rxRoute, kLteNsftMpPathRxd));
+        for (LteNsftRxStepReport& step : report.stepReports) {
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
+                step.rssiMain = Saturated(static_cast<int32_t>(step.rssiMain) + main);
+                step.rsrpMain = Saturated(static_cast<int32_t>(step.rsrpMain) + main);
+            }
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
+                step.rssiDiv = Saturated(static_cast<int32_t>(step.rssiDiv) + div);
+                step.rsrpDiv = Saturated(static_cast<int32_t>(step.rsrpDiv) + div);
+            }
         }
-        result = LteNsftTxResult{};
-    };
-    for (const LteNsftTxRouteReport& report : c.txRouteReports) {
-        // A route outside its partial band was passed over without a step.
-        if (report.stepReports.empty()) {
+    }
+    for (LteNsftTxRouteReport& report : c.txRouteReports) {
+        const uint8_t carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
+        if (carkit >= kLteNsftMpCarkits) {
             continue;
         }
-        if (result.routeCount == kLteNsftListRoutes ||
-            (result.routeCount > 0 && result.txBandwidth != report.bandwidth)) {
-            flush();
-        }
-        result.testCaseIndex = c.testCaseIndex;
-        result.band = c.band;
-        result.txBandwidth = report.bandwidth;
-        const size_t at = result.routeCount++;
-        result.routes[at] = {report.txRoute, 0};
-        for (size_t i = 0; i < report.stepReports.size(); ++i) {
-            CopyTxStepResult(result.blocks[at], report.stepReports[i], i);
-        }
-        // The car kit's own Tx cable, as the list results take it.
-        const uint8_t carkit = Carkits().GetCarkit(report.txRoute, kLteNsftMpPathTx);
-        if (carkit < kLteNsftMpCarkits) {
-            AddTxPowerOffset(result.blocks[at], 0,
-                             RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
-                                 tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit),
-                                 kOffsetSelector));
+        const double offset = RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+            tc->bandNumber, tc->uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector);
+        for (LteNsftTxStepReport& step : report.stepReports) {
+            // A step not measured keeps its mark.
+            if (step.txPower != kTxNotMeasured) {
+                step.txPower += offset;
+            }
         }
     }
-    flush();
-    return results;
+}
+
+void CLteNsftV7MultiPortClass::CopyRxReport(const std::vector<LteNsftTestCase>& source) {
+    for (const LteNsftTestCase& from : source) {
+        const auto to = std::find_if(m_reportList.begin(), m_reportList.end(), [&](const auto& r) {
+            return r.testCaseIndex == from.testCaseIndex && r.segment == from.segment;
+        });
+        if (to == m_reportList.end()) {
+            LogError(m_handleId,
+                     "CLteNsftV7MultiPortClass::CopyRxReport(): can't find testcase id(%d)",
+                     from.testCaseIndex);
+            continue;
+        }
+        LteNsftTestCase c = from;
+        AddCarkitOffsets(c);
+        to->rxRouteReports.insert(to->rxRouteReports.end(), c.rxRouteReports.begin(),
+                                  c.rxRouteReports.end());
+        to->txRouteReports.insert(to->txRouteReports.end(), c.txRouteReports.begin(),
+                                  c.txRouteReports.end());
+    }
 }
 
 void CLteNsftV7MultiPortClass::StartRetry() {
@@ -1572,36 +1462,25 @@ void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
         return;
     }
     Log(m_handleId, "CLteNsftV7MultiPortClass::CheckAndRetry()");
-    const StartConfigImage& start = m_owner->GetStartConfig();
-    const bool rx = start.LTE_NSFT_RX() != 0;
-    const bool tx = start.LTE_NSFT_TX() != 0;
-    const auto check = [&] {
-        constexpr int kLogOnly = 0;
-        bool failed = false;
-        if (rx) {
-            Log(m_handleId, "=== Start RX Check For Retry ===");
-            failed = m_rx.Check(kLogOnly);
-        }
-        if (tx) {
-            Log(m_handleId, "=== Start TX Check For Retry ===");
-            failed = !FailedTxRoutes().empty() || failed;
-        }
-        return failed;
-    };
-    bool failed = check();
+    LteTradNsftV7Engine& engine = m_traditional->Engine();
+    engine.SetLogType(0);
+    bool failed = CheckList(m_reportList, "For Retry");
     if (!failed) {
+        engine.SetLogType(3);
         Log(m_handleId, "All steps pass, no further retry is needed.");
         return;
     }
     for (uint32_t n = 1; n <= retryCount; ++n) {
         Log(m_handleId, "====== Check And Retry Start : retryNo(%d) ======", static_cast<int>(n));
         m_owner->CheckIfUserTerminate();
-        std::vector<LteNsftTestCase> retry = CreateRetryTestCaseList(rx, tx);
-        if (retry.empty()) {
+        std::vector<LteNsftFailTestCase> fails;
+        if (engine.CollectFailSteps(m_reportList, fails) == 0) {
             Log(m_handleId, "All steps pass, no further retry is needed.");
-            Log(m_handleId, "Good ! Already no failed steps after retry");
-            return;
+            failed = false;
+            break;
         }
+        std::vector<LteNsftTestCase> retry;
+        engine.CreateRetryTestCaseList(fails, m_reportList, retry);
         // The step-mode test's own car-kit and broadcast choices, one BER of both paths, none
         // of its shortcuts.
         CLteTradNsftV7Class::FlowFlags own;
@@ -1611,161 +1490,15 @@ void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
         flags.isMergeRxmRxdBer = 1;
         flags.isRxBroadcastFlow = own.isRxBroadcastFlow;
         m_traditional->StartTest(flags, retry);
-        ReplaceTxPassSteps(retry, n);
-        const std::vector<RxStepBackup> replaced = PutRxRetrySteps(retry);
-        failed = check();
-        KeepFirstRxReadingsOfFailedSteps(replaced);
+        for (LteNsftTestCase& c : retry) {
+            AddCarkitOffsets(c);
+        }
+        failed = CheckList(retry, "For Retry");
+        engine.ReplacePassStepResult(fails, m_reportList, retry, n);
     }
     Log(m_handleId, failed ? "Sorry ! Failed steps stil exist after retry"
                            : "Good ! Already no failed steps after retry");
-}
-
-std::vector<LteNsftTestCase> CLteNsftV7MultiPortClass::CreateRetryTestCaseList(bool rx, bool tx) {
-    // The failed routes per test case: Tx, then Rx.
-    std::map<uint16_t, std::pair<std::vector<uint16_t>, std::vector<uint16_t>>> failed;
-    if (tx) {
-        for (const auto& [record, position] : FailedTxRoutes()) {
-            const LteNsftTxResult& result = m_v2TxResults[record];
-            LteNsftMpAddRoute(failed[result.testCaseIndex].first, result.routes[position].route);
-        }
-    }
-    for (size_t c = 0; rx && c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
-        for (const LteNsftV5RxRouteReport& record : m_rx.Records()[c]) {
-            if (std::find(record.failedSteps.begin(), record.failedSteps.end(), true) !=
-                record.failedSteps.end()) {
-                LteNsftMpAddRoute(failed[m_testCases[c].number].second, record.rxRoute);
-            }
-        }
-    }
-    std::vector<LteNsftTestCase> retry;
-    for (auto& [number, routes] : failed) {
-        std::sort(routes.first.begin(), routes.first.end());
-        std::sort(routes.second.begin(), routes.second.end());
-        Log(m_handleId, "%sCreateRetryTestCaseList() Test case:(%d) TX Routes:(%u) RX Routes:(%u)",
-            kClass, static_cast<int>(number), static_cast<unsigned>(routes.first.size()),
-            static_cast<unsigned>(routes.second.size()));
-        for (const LteNsftTestCase& c : m_traditional->TestCaseList()) {
-            if (c.testCaseIndex != number) {
-                continue;
-            }
-            LteNsftTestCase copy = c;
-            copy.txRouteList = routes.first;
-            copy.rxRouteList = routes.second;
-            copy.txRouteReports.clear();
-            copy.rxRouteReports.clear();
-            retry.push_back(copy);
-        }
-    }
-    return retry;
-}
-
-void CLteNsftV7MultiPortClass::ReplaceTxPassSteps(const std::vector<LteNsftTestCase>& retry,
-                                                  uint32_t retryNo) {
-    for (const LteNsftTestCase& c : retry) {
-        const LteNsftBaseTestCase& tc = TestCaseOf(c.testCaseIndex);
-        for (const LteNsftTxResult& fresh : CarkitTxResults(tc, c)) {
-            for (size_t f = 0; f < fresh.routeCount && f < kLteNsftListRoutes; ++f) {
-                for (LteNsftTxResult& result : m_v2TxResults) {
-                    if (result.testCaseIndex != c.testCaseIndex ||
-                        result.txBandwidth != fresh.txBandwidth) {
-                        continue;
-                    }
-                    for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
-                        if (result.routes[r].route == fresh.routes[f].route) {
-                            ReplaceTxPassSteps(tc, result, r, fresh.blocks[f], retryNo);
-                        }
-                    }
-                }
-            }
-        }
-    }
-}
-
-void CLteNsftV7MultiPortClass::ReplaceTxPassSteps(const LteNsftBaseTestCase& tc,
-                                                  LteNsftTxResult& result, size_t position,
-                                                  const LteNsftTxResultBlock& fresh,
-                                                  uint32_t retryNo) {
-    LteNsftTxResult trial = result;
-    trial.blocks[position] = fresh;
-    LteNsftTxResultBlock& block = result.blocks[position];
-    const uint8_t steps = std::min<uint8_t>(block.stepCount, fresh.stepCount);
-    for (uint8_t s = 0; s < steps && s < kLteNsftTrxTxSteps; ++s) {
-        if (lte_nsft_v2::CheckEntriesPass(
-                TxStepCheckRows(tc, result, position, result.txBandwidth, s)) ||
-            !lte_nsft_v2::CheckEntriesPass(
-                TxStepCheckRows(tc, trial, position, result.txBandwidth, s))) {
-            continue;
-        }
-        block.powerDbm[s] = fresh.powerDbm[s];
-        block.modulation[s] = fresh.modulation[s];
-        block.flatness[s] = fresh.flatness[s];
-        block.aclr[s] = fresh.aclr[s];
-        block.sem[s] = fresh.sem[s];
-        Log(m_handleId,
-            "%sReplacePassStepResult() Test case:(%d) TX Route:(%u) Step:(%u) by retryNo(%u)",
-            kClass, tc.number, result.routes[position].route, static_cast<unsigned>(s), retryNo);
-    }
-}
-
-std::vector<CLteNsftV7MultiPortClass::RxStepBackup> CLteNsftV7MultiPortClass::PutRxRetrySteps(
-    const std::vector<LteNsftTestCase>& retry) {
-    std::vector<RxStepBackup> replaced;
-    for (const LteNsftTestCase& c : retry) {
-        const LteNsftBaseTestCase* held = SegmentCaseOf(c.testCaseIndex, c.segment);
-        const LteNsftBaseTestCase& tc = held != nullptr ? *held : TestCaseOf(c.testCaseIndex);
-        for (const LteNsftRxRouteReport& report : c.rxRouteReports) {
-            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, report.rxRoute, report.bandwidth);
-            for (const LteNsftRxStepReport& step : report.stepReports) {
-                const size_t p = RecordStepOf(tc, step);
-                if (p >= record.stepReports.size() || p >= record.failedSteps.size() ||
-                    !record.failedSteps[p]) {
-                    continue;
-                }
-                replaced.push_back({static_cast<size_t>(&tc - m_testCases.data()), report.rxRoute,
-                                    report.bandwidth, p, record.stepReports[p]});
-                record.stepReports[p] = CarkitRxStep(tc, report.rxRoute, step);
-            }
-        }
-    }
-    return replaced;
-}
-
-void CLteNsftV7MultiPortClass::KeepFirstRxReadingsOfFailedSteps(
-    const std::vector<RxStepBackup>& replaced) {
-    for (const RxStepBackup& b : replaced) {
-        LteNsftV5RxRouteReport& record =
-            m_rx.RouteRecord(m_testCases.at(b.testCase), b.route, b.bandwidth);
-        if (b.step < record.failedSteps.size() && record.failedSteps[b.step]) {
-            record.stepReports[b.step] = b.first;
-        }
-    }
-}
-
-const LteNsftBaseTestCase& CLteNsftV7MultiPortClass::TestCaseOf(uint16_t number) {
-    for (const LteNsftBaseTestCase& tc : m_testCases) {
-        if (tc.number == number) {
-            return tc;
-        }
-    }
-    Fail(3000, ErrorDetailNullPointer("testcasePtr"), "CheckAndRetry");
-}
-
-std::vector<std::pair<size_t, size_t>> CLteNsftV7MultiPortClass::FailedTxRoutes() {
-    std::vector<std::pair<size_t, size_t>> failed;
-    for (size_t i = 0; i < m_v2TxResults.size(); ++i) {
-        const LteNsftTxResult& result = m_v2TxResults[i];
-        const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
-        for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
-            for (uint8_t s = 0; s < result.blocks[r].stepCount && s < kLteNsftTrxTxSteps; ++s) {
-                if (!lte_nsft_v2::CheckEntriesPass(
-                        TxStepCheckRows(tc, result, r, result.txBandwidth, s))) {
-                    failed.push_back({i, r});
-                    break;
-                }
-            }
-        }
-    }
-    return failed;
+    engine.SetLogType(3);
 }
 
 double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc, uint16_t route,

@@ -10,7 +10,9 @@
 // Test cases that list mode cannot serve (a downlink-only band, a band without a usable Rx
 // route to synchronise on) are run afterwards by an owned step-mode test on the car kits'
 // ports, and its route reports join the list ones. Routes whose car kit is 14 or above name
-// no port and are left out.
+// no port and are left out. Every result goes into the route report list of the test cases as
+// the LTE NSFT engine reads them, one record per case and segment; the engine folds the
+// segments, judges the list and retries its failed steps.
 
 #include <cstdint>
 #include <map>
@@ -88,31 +90,21 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // per test case, run by the step-mode test; its reports then join this test's.
     void StartTRxTradTest();
     void RunTraditionalPhase(std::vector<LteNsftTestCase>& list);
-    // The step-mode reports of `source`, Rx then Tx, added to the records of the test cases
-    // of the same number.
+    // The step-mode reports of `source`, Rx then Tx, added to the records of the same test-case
+    // number and segment.
     void CopyRxReport(const std::vector<LteNsftTestCase>& source);
     void StopListMode();
-    // Every Tx result record of every case and bandwidth; a case that should have one and has
-    // none fails 3000, unless the Bypass Setting takes the car kit of each of its Tx routes.
-    bool StartTxCheck() override;
-    // Each route's rows also name its test path's attributes (CID, FE, SX or layout group, RF
-    // route) and its Tx car kit, and each step's its modulation and RBs.
-    void LabelTxRoute(uint16_t route) override;
-    void LabelTxStep(const LteNsftBaseTestCase& testCase, uint8_t step) override;
-    // A step's rows carry the power it is judged around, as the step-mode test's engine works it
-    // out (the target's answer, or the route's cap less MPR plus its wanted power offset), and
-    // with the target's answers its MPR, wanted power offset and Pcmax offset.
-    void LabelTxStepPower(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t bandwidth,
-                          uint8_t step) override;
-    // The route reports in route order, then the check.
+    // The route reports in route order, the segments of each case folded into one record, then
+    // the engine's Rx and Tx checks of the folded list (4000 when a step failed); a case that
+    // should have a Tx result at a bandwidth and has none fails 3000, unless the Bypass Setting
+    // takes the car kit of each of its Tx routes.
     void StartCheck() override;
-    // Each test case's Tx route results (per bandwidth) and Rx route records in ascending
-    // route order.
+    // Each record's Tx and Rx route reports in ascending route order.
     void SortTestCaseRouteReport();
-    // With "NSFT Retry Count By Step" above 0, up to that many times: the failed Tx and Rx
-    // routes of each case are measured again by the owned step-mode test, judged to the log
-    // only, and each failed step takes the retry's reading when it passes; the final verdict
-    // is StartCheck's on the records the retries left.
+    // With "NSFT Retry Count By Step" above 0, up to that many times: the engine collects the
+    // failed steps of the report list, the owned step-mode test measures them again, and each
+    // failed step takes the retry's reading when it passes; the final verdict is StartCheck's
+    // on the records the retries left.
     void StartRetry() override;
     void CheckAndRetry(uint32_t retryCount);
 
@@ -128,15 +120,13 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
         return m_traditionalRecords;
     }
     CLteTradNsftV7Class& TraditionalTester() { return *m_traditional; }
+    // The test cases as the delegator reads them, one record per case and segment, each with
+    // the Tx and Rx route reports the plans and the step-mode test filed into it.
+    const std::vector<LteNsftTestCase>& ReportList() const { return m_reportList; }
     const LteNsftMpV7RouteMaps& RouteMaps() const { return m_routeMaps; }
 
   protected:
     void SwitchPlanPorts(LteNsftV2Plan& plan) override;
-    // The TxPower row judged around the power the step's rows are labelled with.
-    std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
-                                                         const LteNsftTxResult& result,
-                                                         size_t route, uint8_t bandwidth,
-                                                         uint8_t step) const override;
 
   private:
     void ParseRouteSwitchTimes();
@@ -148,9 +138,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void ReadRxStepInStepMode(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t paths,
                               double powerDbm, LteNsftRxStepResult& result);
     // A case the step-mode reader cut into several segments gets a test case of its own per
-    // later segment (same number, that segment's Rx steps), so each segment is measured, filed
-    // and judged; a case whose Tx steps fill more than one segment fails the run 3000, as the
-    // Tx records carry one segment of a case.
+    // later segment (same number, that segment's Tx and Rx steps), so each segment is measured,
+    // filed into its own record and judged with the others.
     void TakeLaterSegments();
     // The test case holding a case's segment; null when there is none.
     const LteNsftBaseTestCase* SegmentCaseOf(uint16_t number, uint16_t segment) const;
@@ -158,9 +147,6 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // mixed strategy does (RSSI steps, then BER, then mixed ones), the record's five at most;
     // its plans send those powers and the check judges each step by its kind.
     void LayOutRxStepsByKind();
-    // Where a step-mode Rx step of the case goes in its records: its power step for a case of
-    // one mixed list, else its place in the laid-out steps (none: past every record step).
-    size_t RecordStepOf(const LteNsftBaseTestCase& testCase, const LteNsftRxStepReport& step) const;
     // The route maps of the test cases' bands, logged car kit by car kit.
     void RemapTestRouteByCarkit();
     // With broadcast: none of the case's remaining routes covers its frequency; they are
@@ -169,31 +155,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     bool CarkitUsable(uint8_t carkit) const;
     // The case's band has Tx routes and the Bypass Setting takes each one's car kit.
     bool TxCarkitsBypassed(const LteNsftBaseTestCase& testCase) const;
-    // The step-mode Rx step as the route's record holds it, its car kits' cable offsets added.
-    LteNsftV5RxStepReport CarkitRxStep(const LteNsftBaseTestCase& testCase, uint16_t route,
-                                       const LteNsftRxStepReport& step);
-    // The step-mode Tx reports of a case, eight routes to a record as the list results, each
-    // route given its Tx car kit's cable offset.
-    std::vector<LteNsftTxResult> CarkitTxResults(const LteNsftBaseTestCase& testCase,
-                                                 const LteNsftTestCase& source);
-    // Copies of the step-mode test's cases with only their failed Tx and Rx routes.
-    std::vector<LteNsftTestCase> CreateRetryTestCaseList(bool rx, bool tx);
-    // A failed step takes the retry's reading when that reading passes.
-    void ReplaceTxPassSteps(const std::vector<LteNsftTestCase>& retry, uint32_t retryNo);
-    void ReplaceTxPassSteps(const LteNsftBaseTestCase& testCase, LteNsftTxResult& result,
-                            size_t position, const LteNsftTxResultBlock& fresh, uint32_t retryNo);
-    // A failed Rx step's first reading, kept while its retry reading is judged.
-    struct RxStepBackup {
-        size_t testCase = 0;  // position in the test cases
-        uint16_t route = 0;
-        uint8_t bandwidth = 0;
-        size_t step = 0;
-        LteNsftV5RxStepReport first;
-    };
-    // The retry's readings put in place of the failed Rx steps; the first readings returned.
-    std::vector<RxStepBackup> PutRxRetrySteps(const std::vector<LteNsftTestCase>& retry);
-    // After the check: a step the retry did not pass keeps its first reading.
-    void KeepFirstRxReadingsOfFailedSteps(const std::vector<RxStepBackup>& replaced);
+    // The engine's Rx, then Tx check of `list`, each when its item is on; `when` names the check
+    // in its log lines.
+    bool CheckList(std::vector<LteNsftTestCase>& list, const char* when);
+    void CheckEveryTxCaseMeasured();
     // The routes of the band's table whose path (0 Tx, 1 Rx main, 2 Rx diversity) lies on the
     // car kit; the band's whole Rx table for `kAnyCarkit`.
     std::vector<uint16_t> RoutesOn(uint16_t band, uint8_t path, uint8_t carkit) const;
@@ -220,20 +185,18 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void SwitchBroadcastRxPorts(uint16_t band, const LteNsftV2Plan& plan);
     void FillInTxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     void FillInRxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm);
-    void MergeTxResults();
-    // The Tx routes (result record, position) with a failed step, judged without a report.
-    std::vector<std::pair<size_t, size_t>> FailedTxRoutes();
-    const LteNsftBaseTestCase& TestCaseOf(uint16_t number);
+    // The report list read afresh, each arranged test case given the record of its number and
+    // segment.
+    void BuildReportList();
+    // The record of the arranged test case at `caseIndex`; null when the list has none.
+    LteNsftTestCase* RecordOf(size_t caseIndex);
+    // 3000 for a plan step whose test case has no record.
+    [[noreturn]] void FailNoRecord(uint16_t number, const char* method);
+    // The step-mode reports given their car kits' own cable offsets, as the list readings take.
+    void AddCarkitOffsets(LteNsftTestCase& c);
     // The Rx cable-loss offset of the route path's car kit; 0 for a path without one.
     double RxCarkitOffsetDb(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t path);
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
-    struct ExpectedTxPower {
-        float power = 0, mpr = 0, wantedPowerOffset = 0, pcmaxOffset = 0;
-        bool offsetsShown = false;
-    };
-    // Worked out once per case, route, bandwidth code and step of a configuration.
-    const ExpectedTxPower& ExpectedTxPowerOf(const LteNsftBaseTestCase& testCase, uint16_t route,
-                                             uint8_t bandwidth, uint8_t step) const;
 
     uint32_t m_testState = kLteNsftMpV7StateTx;
     bool m_broadcast = false;
@@ -255,18 +218,17 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t m_caseRxMask = 0;
     // The steps of the plan being arranged.
     std::vector<LteNsftMpV7Step> m_steps;
-    // Per test case: its Rx steps by kind and the lists they come from; empty for a case of
-    // one mixed list.
+    // Per test case: its Rx steps by kind; empty for a case of one mixed list.
     std::vector<std::vector<LteNsftRxStepKey>> m_rxStepsByKind;
-    std::vector<LteNsftRxStepCommand> m_rxListsByKind;
     // Per test case: the segment of the case it holds.
     std::vector<uint16_t> m_caseSegments;
     std::vector<uint16_t> m_traditionalCases;
     std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
+    std::vector<LteNsftTestCase> m_reportList;
+    // Per test case (its position): its record in the report list.
+    std::vector<size_t> m_caseRecords;
     LteNsftMpV7RouteMaps m_routeMaps;
     std::unique_ptr<CLteTradNsftV7Class> m_traditional;
-    mutable std::map<std::tuple<uint16_t, uint16_t, uint8_t, uint8_t>, ExpectedTxPower>
-        m_expectedTxPowers;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nsft/lte/lte_nsft_mp_v5_rules.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -190,57 +192,25 @@ bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
     return !txRuns && !rxRuns;
 }
 
-void CopyTxStepResult(LteNsftTxResultBlock& block, const LteNsftTxStepReport& report, size_t step) {
-    if (step >= kLteNsftPlanSteps) {
-        return;
+void LteNsftMpV7StoreKpi(LteNsftRxStepReport& entry, const LteNsftRxStepResult& reading,
+                         uint8_t mask) {
+    if ((mask & kLteNsftMpMaskRxm) != 0) {
+        entry.rssiMain = reading.rssi[0];
+        entry.rsrpMain = reading.rsrp[0];
+        entry.rsrqMain = reading.rsrq[0];
+        entry.berOkMain = reading.crcOk;
+        entry.berNgMain = reading.crcNg;
     }
-    block.powerDbm[step] = report.txPower;
-    LteNsftModulation& m = block.modulation[step];
-    m.evmPct = report.modulation[0];
-    m.frequencyErrorPpm = report.modulation[1];
-    m.magnitudeErrorPct = report.modulation[2];
-    m.phaseErrorDeg = report.modulation[3];
-    m.iqOffsetDb = report.modulation[4];
-    LteNsftFlatness& f = block.flatness[step];
-    for (size_t i = 0; i < 4; ++i) {
-        f.failed[i] =
-            report.flatnessFlags[i] < 0 ? 255 : static_cast<uint8_t>(report.flatnessFlags[i]);
-        f.rippleDb[i] = report.flatness[i];
+    if ((mask & kLteNsftMpMaskRxd) != 0) {
+        entry.rssiDiv = reading.rssi[1];
+        entry.rsrpDiv = reading.rsrp[1];
+        entry.rsrqDiv = reading.rsrq[1];
+        entry.berOkDiv = reading.crcOk;
+        entry.berNgDiv = reading.crcNg;
     }
-    // The reports keep the ACLR and SEM values from their second entry on.
-    std::copy(report.aclr.begin() + 1, report.aclr.end(), std::begin(block.aclr[step].aclrDb));
-    double* sem[4] = {block.sem[step].lowerPeakDbm, block.sem[step].upperPeakDbm,
-                      block.sem[step].lowerDeltaDb, block.sem[step].upperDeltaDb};
-    for (size_t part = 0; part < 4; ++part) {
-        std::copy(report.sem.begin() + 1 + part * 4, report.sem.begin() + 5 + part * 4, sem[part]);
-    }
-    block.stepCount = std::max<uint8_t>(block.stepCount, static_cast<uint8_t>(step + 1));
-}
-
-LteNsftV5RxStepReport LteNsftMpV7RxStepOf(const LteNsftRxStepReport& r) {
-    LteNsftV5RxStepReport v;
-    v.rxTestType = r.rxTestType;
-    v.powerStep = r.powerStep;
-    v.powerListKind = r.powerListKind;
-    v.checkAntennaMask = r.checkAntennaMask;
-    v.rssiMain = r.rssiMain;
-    v.rssiDiv = r.rssiDiv;
-    v.rsrpMain = r.rsrpMain;
-    v.rsrpDiv = r.rsrpDiv;
-    v.rsrqMain = r.rsrqMain;
-    v.rsrqDiv = r.rsrqDiv;
-    v.berOkMain = r.berOkMain;
-    v.berOkDiv = r.berOkDiv;
-    v.berNgMain = r.berNgMain;
-    v.berNgDiv = r.berNgDiv;
-    // A level past what the record holds (or none) is kept at its end, not wrapped.
-    const auto q5 = [](double dbm) {
-        const double q = std::isfinite(dbm) ? dbm * 32.0 : 0.0;
-        return static_cast<int16_t>(std::clamp(q, -32768.0, 32767.0));
-    };
-    v.sensitivityMain = q5(r.sensitivityMain);
-    v.sensitivityDiv = q5(r.sensitivityDiv);
-    return v;
+    entry.rxTestType = kLteRxBerAndRssi;
+    entry.powerListKind = 3;
+    entry.checkAntennaMask = static_cast<uint8_t>(entry.checkAntennaMask | mask);
 }
 
 }  // namespace QUORCalibrationLibrary

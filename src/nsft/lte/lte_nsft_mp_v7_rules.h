@@ -18,6 +18,7 @@
 #include "nsft/lte/lte_nsft_delegator_v5_records.h"
 #include "nsft/lte/lte_nsft_route_reports.h"
 #include "platform/instrument_lte_nsft_list_plan_records.h"
+#include "platform/quor_core_lte_nsft_trx_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -129,13 +130,9 @@ bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
                                        const std::function<bool(uint16_t)>& txCovers,
                                        const std::function<bool(uint16_t)>& rxCovers);
 
-// A step-mode Tx step report put into step `step` of a route's result block (eight steps; a
-// step past them is ignored): power, the five modulation values, the flatness verdicts (not
-// measured: 255) and ripples, the six ACLR values and the sixteen SEM values; the step count
-// grows to take the step.
-void CopyTxStepResult(LteNsftTxResultBlock& block, const LteNsftTxStepReport& report, size_t step);
-// A step-mode Rx step report as the multi-port record holds it: the levels, counts and masks
-// as they are, the sensitivities (dBm) in 1/32 dB cut toward zero.
-LteNsftV5RxStepReport LteNsftMpV7RxStepOf(const LteNsftRxStepReport& report);
+// The list reading of one power step stored into its KPI entry: the main levels and counts for
+// mask bit 0, the diversity ones for bit 1, the mask OR-ed in, both power lists, a mixed step.
+void LteNsftMpV7StoreKpi(LteNsftRxStepReport& entry, const LteNsftRxStepResult& reading,
+                         uint8_t mask);
 
 }  // namespace QUORCalibrationLibrary

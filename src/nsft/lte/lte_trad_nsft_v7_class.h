@@ -69,15 +69,8 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     bool IsCarkitMode() const { return m_carkitMode; }
     NsftFeatureManager* GetNsftFeatureManager() { return m_featureManager.get(); }
     std::vector<LteNsftTestCase>& TestCaseList() { return m_testCaseList; }
-    // The power the engine judges a Tx step of `c` around, for the list-mode rows of the
-    // multi-port test.
-    bool ExpectedTxPower(const LteNsftTestCase& c, uint8_t bandwidth, uint16_t route, uint32_t step,
-                         LteTradNsftV7Engine::ExpectedTxPower& out) {
-        return m_engine->ExpectedPower(c, bandwidth, route, step, out);
-    }
-    bool LabelTestPath(ReportManager& report, uint16_t path, bool isRx) {
-        return m_engine->LabelTestPath(report, path, isRx);
-    }
+    // The engine, for the multi-port test's checks and retry of its own report list.
+    LteTradNsftV7Engine& Engine() { return *m_engine; }
     const std::vector<uint8_t>& TxMeasurementBandwidths() const { return m_txBandwidths; }
     const CQuorErrorStatus& DeferredError() const { return m_deferred.Error(); }
     double SfftTxDownlinkSyncPowerDbm() const { return m_sfftTxDlSyncPowerDbm; }

@@ -127,6 +127,10 @@ void LteTradNsftV7Engine::SetLogType(int type) {
     m_delegator->SetLogType(type);
 }
 
+ReportManager& LteTradNsftV7Engine::CheckReports() {
+    return m_delegator->Report();
+}
+
 uint32_t LteTradNsftV7Engine::CollectFailSteps(const std::vector<LteNsftTestCase>& list,
                                                std::vector<LteNsftFailTestCase>& fails) {
     return m_delegator->CollectFailSteps(list, fails);

@@ -85,6 +85,8 @@ class LteTradNsftV7Engine {
     bool RxCheck(std::vector<LteNsftTestCase>& list, const std::vector<uint8_t>& bandwidths);
     void Merge(const std::vector<LteNsftTestCase>& list, std::vector<LteNsftTestCase>& merged);
     void SetLogType(int type);
+    // Where the checks write their rows.
+    ReportManager& CheckReports();
     uint32_t CollectFailSteps(const std::vector<LteNsftTestCase>& list,
                               std::vector<LteNsftFailTestCase>& fails);
     void CreateRetryTestCaseList(const std::vector<LteNsftFailTestCase>& fails,

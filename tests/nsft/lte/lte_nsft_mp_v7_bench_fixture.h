@@ -21,6 +21,7 @@
 
 #include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
 #include "nsft/lte/lte_nsft_mp_v7_class.h"
+#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "quorsim/capability.h"
 #include "target/mmrf_rf_capability_tables.h"
 
@@ -162,7 +163,8 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         std::vector<uint16_t> routes;
         for (const auto& [route, block] : TxRoutesOf(test, 1)) {
             routes.push_back(route);
-            EXPECT_NEAR(block->powerDbm[1], ExpectedV7TxDbm(route, kTxPowersDbm[1]), 0.02);
+            EXPECT_NEAR(block->stepReports.at(1).txPower, ExpectedV7TxDbm(route, kTxPowersDbm[1]),
+                        0.02);
         }
         return routes;
     }
@@ -197,22 +199,67 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         const V7Carkit& w = v7Wiring_.at(path == 0 ? kits.main : kits.diversity);
         return cellDbm - ShortDb(w.portCable) - ShortDb(w.rxCable);
     }
+    // The checks are the engine's: its rows are kept with the item's.
     int32_t RunV7(CLteNsftV7MultiPortClass& test, bool check = true, std::string* text = nullptr) {
+        KeepCheckRows(test);
         return lte_nsft_v2_bench::run::RunAndCheck(test, check, text);
     }
-    // The Tx route results of a case at the run's bandwidth, in record order.
-    static std::vector<std::pair<uint16_t, const LteNsftTxResultBlock*>> TxRoutesOf(
+    static void KeepCheckRows(CLteNsftV7MultiPortClass& test) {
+        ReportManager& rows = test.TraditionalTester().Engine().CheckReports();
+        rows.SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+        rows.SetUtReportCallback(&lte_nsft_v2_bench::run::KeepRow);
+    }
+    // The Tx route reports of a case, every segment and bandwidth, in list order.
+    static std::vector<std::pair<uint16_t, const LteNsftTxRouteReport*>> TxRoutesOf(
         const CLteNsftV7MultiPortClass& test, uint16_t testCase) {
-        std::vector<std::pair<uint16_t, const LteNsftTxResultBlock*>> routes;
-        for (const LteNsftTxResult& r : test.TxV2Results()) {
-            if (r.testCaseIndex != testCase) {
+        std::vector<std::pair<uint16_t, const LteNsftTxRouteReport*>> routes;
+        for (const LteNsftTestCase& c : test.ReportList()) {
+            if (c.testCaseIndex != testCase) {
                 continue;
             }
-            for (size_t i = 0; i < r.routeCount; ++i) {
-                routes.push_back({r.routes[i].route, &r.blocks[i]});
+            for (const LteNsftTxRouteReport& r : c.txRouteReports) {
+                routes.push_back({r.txRoute, &r});
             }
         }
         return routes;
+    }
+    // The records of a case in the test's report list, one per segment, in list order.
+    static std::vector<const LteNsftTestCase*> RecordsOf(const CLteNsftV7MultiPortClass& test,
+                                                         uint16_t testCase) {
+        std::vector<const LteNsftTestCase*> records;
+        for (const LteNsftTestCase& c : test.ReportList()) {
+            if (c.testCaseIndex == testCase) {
+                records.push_back(&c);
+            }
+        }
+        return records;
+    }
+    // The Tx route reports of a case's first segment at bandwidth code `code`, in report order.
+    static std::vector<const LteNsftTxRouteReport*> TxReportsOf(
+        const CLteNsftV7MultiPortClass& test, uint16_t testCase, uint8_t code) {
+        std::vector<const LteNsftTxRouteReport*> reports;
+        for (const LteNsftTestCase* c : RecordsOf(test, testCase)) {
+            for (const LteNsftTxRouteReport& r : c->txRouteReports) {
+                if (c->segment == 0 && r.bandwidth == code) {
+                    reports.push_back(&r);
+                }
+            }
+        }
+        return reports;
+    }
+    // The Rx route reports of a case's segment at bandwidth code `code`, in report order.
+    static std::vector<const LteNsftRxRouteReport*> RxReportsOf(
+        const CLteNsftV7MultiPortClass& test, uint16_t testCase, uint8_t code,
+        uint16_t segment = 0) {
+        std::vector<const LteNsftRxRouteReport*> reports;
+        for (const LteNsftTestCase* c : RecordsOf(test, testCase)) {
+            for (const LteNsftRxRouteReport& r : c->rxRouteReports) {
+                if (c->segment == segment && r.bandwidth == code) {
+                    reports.push_back(&r);
+                }
+            }
+        }
+        return reports;
     }
 
     V7Wiring v7Wiring_;

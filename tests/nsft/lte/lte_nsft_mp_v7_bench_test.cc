@@ -95,7 +95,7 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         return 0;
     }
     // Case 1 (band 1): every Tx route of car kit 0 but 103, whose partial band leaves the
-    // case's uplink out, in two records of eight and three; case 2 (band 3): 111.
+    // case's uplink out; case 2 (band 3): 111.
     void ExpectTxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb) {
         std::vector<uint16_t> band1;
         for (uint16_t route : Band1TxRoutes()) {
@@ -104,33 +104,32 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
             }
         }
         const std::vector<std::vector<uint16_t>> routes = {band1, {111}};
+        // One Tx route report per route of the case at 10 MHz (code 3), its Tx car kit named,
+        // each step at the truth.
         for (size_t c = 0; c < routes.size(); ++c) {
-            const auto measured = TxRoutesOf(test, static_cast<uint16_t>(c + 1));
-            ASSERT_EQ(measured.size(), routes[c].size()) << "case " << c + 1;
-            for (size_t r = 0; r < measured.size(); ++r) {
-                EXPECT_EQ(measured[r].first, routes[c][r]);
-                ASSERT_EQ(measured[r].second->stepCount, 2u);
+            const auto reports = TxReportsOf(test, static_cast<uint16_t>(c + 1), 3);
+            std::vector<uint16_t> heard;
+            for (const LteNsftTxRouteReport* r : reports) {
+                heard.push_back(r->txRoute);
+                EXPECT_EQ(r->carkit, V7TxCarkit(r->txRoute)) << "route " << r->txRoute;
+                ASSERT_EQ(r->stepReports.size(), 2u) << "route " << r->txRoute;
                 for (size_t s = 0; s < 2; ++s) {
-                    EXPECT_NEAR(measured[r].second->powerDbm[s],
-                                ExpectedV7TxDbm(routes[c][r], kTxPowersDbm[s]), toleranceDb)
-                        << "route " << routes[c][r] << " step " << s;
+                    EXPECT_NEAR(r->stepReports[s].txPower,
+                                ExpectedV7TxDbm(r->txRoute, kTxPowersDbm[s]), toleranceDb)
+                        << "route " << r->txRoute << " step " << s;
                 }
             }
+            std::sort(heard.begin(), heard.end());
+            EXPECT_EQ(heard, routes[c]) << "case " << c + 1;
         }
-        std::vector<size_t> recordSizes;
-        for (const LteNsftTxResult& r : test.TxV2Results()) {
-            recordSizes.push_back(r.routeCount);
-        }
-        EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
     }
     // Every Rx route of every case on both paths but 210, whose partial band leaves the
-    // downlink out; the level over the whole Rx bandwidth of `rbs` resource blocks, the records
+    // downlink out; the level over the whole Rx bandwidth of `rbs` resource blocks, the reports
     // of that bandwidth (the Tx phase may hear others beside it).
-    // `measured`: whether each case was measured at all (a case left out has no record).
+    // `measured`: whether each case was measured at all (a case left out has no report).
     void ExpectRxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb,
                             double rbs = kRbs,
                             const std::vector<bool>& measured = {true, true, true}) {
-        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
         // The bandwidth codes 0 (1.4 MHz) to 5 (20 MHz) by their resource blocks.
         const std::map<double, uint8_t> codes = {{6, 0},  {15, 1}, {25, 2},
                                                  {50, 3}, {75, 4}, {100, 5}};
@@ -143,23 +142,21 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
                     expected.push_back(route);
                 }
             }
-            std::vector<LteNsftV5RxRouteReport> records;
-            for (const LteNsftV5RxRouteReport& r : test.RxRouteRecords()[c]) {
-                if (r.bandwidth == codes.at(rbs)) {
-                    records.push_back(r);
-                }
-            }
-            ASSERT_EQ(records.size(), expected.size()) << "case " << c + 1;
-            for (size_t r = 0; r < records.size(); ++r) {
-                const LteNsftV5RxRouteReport& record = records[r];
-                SCOPED_TRACE("route " + std::to_string(record.rxRoute));
-                EXPECT_EQ(record.rxRoute, expected[r]);
+            // One report per route at the bandwidth, the route's car kits named once, its two
+            // power steps at the truth on both paths.
+            const auto reports = RxReportsOf(test, static_cast<uint16_t>(c + 1), codes.at(rbs));
+            std::vector<uint16_t> heard;
+            for (const LteNsftRxRouteReport* report : reports) {
+                SCOPED_TRACE("report of route " + std::to_string(report->rxRoute));
+                heard.push_back(report->rxRoute);
                 const RxCarkits kits = V7RxCarkits(b.band);
-                EXPECT_EQ(record.carkits, (std::vector<uint8_t>{kits.main, kits.diversity}));
+                EXPECT_EQ(report->carkits, (std::vector<uint8_t>{kits.main, kits.diversity}));
+                ASSERT_EQ(report->stepReports.size(), 2u);
                 for (size_t s = 0; s < 2; ++s) {
-                    const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                    const LteNsftRxStepReport& step = report->stepReports[s];
                     EXPECT_EQ(step.checkAntennaMask, 3) << s;
                     EXPECT_EQ(step.powerStep, s);
+                    EXPECT_EQ(step.rxTestType, kLteRxBerAndRssi) << s;
                     const double main = ExpectedV7RxDbm(b.band, 0, kRxPowersDbm[s]);
                     const double div = ExpectedV7RxDbm(b.band, 1, kRxPowersDbm[s]);
                     const double perRe = 10.0 * std::log10(12.0 * rbs);
@@ -170,18 +167,118 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
                     EXPECT_GT(step.berOkMain, 0u);
                     EXPECT_GT(step.berOkDiv, 0u);
                 }
-                EXPECT_EQ(record.stepReports.at(2).checkAntennaMask, 0);
+            }
+            std::sort(heard.begin(), heard.end());
+            EXPECT_EQ(heard, expected) << "case " << c + 1;
+        }
+    }
+    // Whether each case's Rx route reports failed their check.
+    static void ExpectRxFailed(const CLteNsftV7MultiPortClass& test,
+                               const std::vector<bool>& failed) {
+        for (size_t c = 0; c < failed.size(); ++c) {
+            const auto records = RecordsOf(test, static_cast<uint16_t>(c + 1));
+            ASSERT_FALSE(records.empty()) << "case " << c + 1;
+            for (const LteNsftRxRouteReport& report : records[0]->rxRouteReports) {
+                EXPECT_EQ(report.failedSteps, (std::vector<bool>{failed[c], failed[c]}))
+                    << "route " << report.rxRoute;
             }
         }
     }
-    // Whether each case's Rx route records failed their check.
-    static void ExpectRxFailed(const CLteNsftV7MultiPortClass& test,
-                               const std::vector<bool>& failed) {
-        ASSERT_EQ(test.RxRouteRecords().size(), failed.size());
+    // The Rx route reports of a case's segment (none when the list has no such record).
+    static const std::vector<LteNsftRxRouteReport>& RxRecordsOf(
+        const CLteNsftV7MultiPortClass& test, uint16_t testCase, uint16_t segment = 0) {
+        static const std::vector<LteNsftRxRouteReport> kNone;
+        for (const LteNsftTestCase& c : test.ReportList()) {
+            if (c.testCaseIndex == testCase && c.segment == segment) {
+                return c.rxRouteReports;
+            }
+        }
+        return kNone;
+    }
+    // The rows the last check wrote for an Rx route of case c (position) at a bandwidth ("10"
+    // for 10 MHz); with `failedOnly`, the failing ones.
+    static size_t RxRows(size_t c, uint16_t route, const std::string& mhz,
+                         bool failedOnly = false) {
+        const std::string name =
+            "LTE_Case" + std::to_string(c + 1) + "_Band" + std::to_string(kBands[c].band) + "_DL";
+        const std::string at = "_Route" + std::to_string(route) + "_BW" + mhz + "_";
+        size_t rows = 0;
+        for (const std::string& row : lte_nsft_v2_bench::run::g_rows) {
+            if (row.rfind(name, 0) == 0 && row.find(at) < row.find(' ') &&
+                (!failedOnly || row.find("FAIL") != std::string::npos)) {
+                ++rows;
+            }
+        }
+        return rows;
+    }
+    // Ten uplink powers at most, to be cut into segments of eight.
+    static constexpr double kTenPowersDbm[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+    // The CFG with case `testCase` sending the first `count` of those powers, each on twelve RBs
+    // from RB 0.
+    static std::string WithUplinkPowers(std::string cfg, uint16_t testCase, size_t count) {
+        std::string list, twelves, zeros;
+        for (size_t s = 0; s < count; ++s) {
+            list += (s == 0 ? "" : ",") + std::to_string(static_cast<int>(kTenPowersDbm[s]));
+            twelves += s == 0 ? "12" : ",12";
+            zeros += s == 0 ? "0" : ",0";
+        }
+        const size_t section = cfg.find("[LTE NSFT Test Case_" + std::to_string(testCase) + "]\n");
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=" + list + "\n"},
+                 {"RB Length=12,12\n", "RB Length=" + twelves + "\n"},
+                 {"RB offset=0,0\n", "RB offset=" + zeros + "\n"}}) {
+            const size_t at = cfg.find(from, section);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) {
+                cfg.replace(at, from.size(), to);
+            }
+        }
+        return cfg;
+    }
+    // A case of `count` uplink powers: a record per segment of eight, each holding one Tx
+    // report per route with that segment's steps at the truth of their powers.
+    void ExpectSegmentsAtTheirPowers(const CLteNsftV7MultiPortClass& test, uint16_t testCase,
+                                     const std::vector<uint16_t>& routes, size_t count) const {
+        const auto records = RecordsOf(test, testCase);
+        ASSERT_EQ(records.size(), (count + 7) / 8);
+        for (size_t g = 0; g < records.size(); ++g) {
+            SCOPED_TRACE("segment " + std::to_string(g));
+            EXPECT_EQ(records[g]->segment, g);
+            const size_t steps = std::min<size_t>(8, count - 8 * g);
+            std::vector<uint16_t> heard;
+            for (const LteNsftTxRouteReport& r : records[g]->txRouteReports) {
+                heard.push_back(r.txRoute);
+                ASSERT_EQ(r.stepReports.size(), steps) << "route " << r.txRoute;
+                for (size_t s = 0; s < steps; ++s) {
+                    EXPECT_NEAR(r.stepReports[s].txPower,
+                                ExpectedV7TxDbm(r.txRoute, kTenPowersDbm[8 * g + s]), 0.02)
+                        << "route " << r.txRoute << " step " << s;
+                }
+            }
+            std::sort(heard.begin(), heard.end());
+            EXPECT_EQ(heard, routes);
+        }
+    }
+    // Whether each Rx route of each case wrote a failing row in the last check.
+    static void ExpectRxRowsFailed(const std::vector<bool>& failed) {
         for (size_t c = 0; c < failed.size(); ++c) {
-            for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[c]) {
-                EXPECT_EQ(record.failedSteps, (std::vector<bool>{failed[c], failed[c]}))
-                    << "route " << record.rxRoute;
+            const BandRow& b = kBands[c];
+            for (uint16_t route : b.rxRoutes) {
+                if (route == kRxOutsideRoute) {
+                    continue;
+                }
+                const std::string name =
+                    "LTE_Case" + std::to_string(c + 1) + "_Band" + std::to_string(b.band) + "_DL";
+                const std::string at = "_Route" + std::to_string(route) + "_";
+                size_t rows = 0, failing = 0;
+                for (const std::string& row : lte_nsft_v2_bench::run::g_rows) {
+                    if (row.rfind(name, 0) == 0 && row.find(at) < row.find(' ')) {
+                        ++rows;
+                        failing += row.find("FAIL") != std::string::npos ? 1 : 0;
+                    }
+                }
+                EXPECT_GT(rows, 0u) << "route " << route;
+                EXPECT_EQ(failing > 0, failed[c]) << "route " << route;
             }
         }
     }
@@ -229,11 +326,11 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         std::vector<uint16_t> routes;
         for (const auto& [route, block] : TxRoutesOf(test, testCase)) {
             routes.push_back(route);
-            EXPECT_EQ(block->stepCount, 2u) << "route " << route;
-            for (size_t s = 0; s < 2 && s < block->stepCount; ++s) {
+            EXPECT_EQ(block->stepReports.size(), 2u) << "route " << route;
+            for (size_t s = 0; s < 2 && s < block->stepReports.size(); ++s) {
                 const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
                 EXPECT_NEAR(
-                    block->powerDbm[s],
+                    block->stepReports.at(s).txPower,
                     std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
                     toleranceDb)
                     << "route " << route << " step " << s;
@@ -489,11 +586,11 @@ TEST_F(LteNsftMpV7Bench, APlaceholderTxIsTheTxCarkitsFirstRouteInTheTxPhaseOnly)
         for (const auto& [route, block] : TxRoutesOf(test, 1)) {
             routes.push_back(route);
             const V7Carkit& w = v7Wiring_.at(moved.count(route) != 0 ? 2 : 0);
-            ASSERT_EQ(block->stepCount, 2u);
+            ASSERT_EQ(block->stepReports.size(), 2u);
             for (size_t s = 0; s < 2; ++s) {
                 const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
                 EXPECT_NEAR(
-                    block->powerDbm[s],
+                    block->stepReports.at(s).txPower,
                     std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
                     c.toleranceDb)
                     << "route " << route << " step " << s;
@@ -716,11 +813,11 @@ TEST_F(LteNsftMpV7Bench, AStepWhoseTxRoutesAllMissTheUplinkSendsOnNone) {
         const V7Carkit& w = v7Wiring_.at(2);
         for (const auto& [route, block] : TxRoutesOf(test, 1)) {
             routes.push_back(route);
-            ASSERT_EQ(block->stepCount, 2u);
+            ASSERT_EQ(block->stepReports.size(), 2u);
             for (size_t s = 0; s < 2; ++s) {
                 const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
                 EXPECT_NEAR(
-                    block->powerDbm[s],
+                    block->stepReports.at(s).txPower,
                     std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable),
                     c.toleranceDb)
                     << "route " << route << " step " << s;
@@ -848,10 +945,10 @@ TEST_F(LteNsftMpV7Bench, AStepWithoutATxRouteExpectsMinus100AndSendsThroughItsCa
             const auto measured = TxRoutesOf(test, testCase);
             EXPECT_EQ(measured.size(), count) << "case " << testCase;
             for (const auto& [route, block] : measured) {
-                ASSERT_EQ(block->stepCount, 2u);
+                ASSERT_EQ(block->stepReports.size(), 2u);
                 for (size_t s = 0; s < 2; ++s) {
                     const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
-                    EXPECT_NEAR(block->powerDbm[s],
+                    EXPECT_NEAR(block->stepReports.at(s).txPower,
                                 std::min(kTxPowersDbm[s], maxDbm) - ShortDb(w.portCable) -
                                     ShortDb(w.txCable),
                                 c.toleranceDb)
@@ -1063,10 +1160,10 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
         std::string text;
         ASSERT_EQ(RunV7(test, true, &text), 0) << text;
         EXPECT_EQ(test.BroadcastOn(), row.broadcast);
-        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
         for (size_t c = 0; c < 3; ++c) {
             const BandRow& b = kBands[c];
-            const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+            const std::vector<LteNsftRxRouteReport>& records =
+                RxRecordsOf(test, static_cast<uint16_t>(c + 1));
             size_t expected = 0;
             for (const Heard& heard : row.perCase[c]) {
                 for (uint16_t route : b.rxRoutes) {
@@ -1076,15 +1173,15 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
                     ++expected;
                     SCOPED_TRACE("case " + std::to_string(c + 1) + " route " +
                                  std::to_string(route) + " code " + std::to_string(heard.code));
-                    const auto same = [&](const LteNsftV5RxRouteReport& r) {
+                    const auto same = [&](const LteNsftRxRouteReport& r) {
                         return r.rxRoute == route && r.bandwidth == heard.code;
                     };
                     ASSERT_EQ(std::count_if(records.begin(), records.end(), same), 1);
-                    const LteNsftV5RxRouteReport& record =
+                    const LteNsftRxRouteReport& record =
                         *std::find_if(records.begin(), records.end(), same);
                     const double perRe = 10.0 * std::log10(12.0 * heard.rbs);
                     for (size_t s = 0; s < 2; ++s) {
-                        const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                        const LteNsftRxStepReport& step = record.stepReports.at(s);
                         EXPECT_EQ(step.checkAntennaMask, heard.mask) << s;
                         const double main = ExpectedV7RxDbm(b.band, 0, kRxPowersDbm[s]);
                         EXPECT_NEAR(step.rssiMain / 128.0, main, 0.02) << s;
@@ -1095,7 +1192,8 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
                             EXPECT_NEAR(step.rsrpDiv / 128.0, div - perRe, 0.02) << s;
                         }
                     }
-                    EXPECT_EQ(record.judgedSteps, std::vector<bool>(2, heard.judged));
+                    // Judged: the check wrote the route's rows at that bandwidth.
+                    EXPECT_EQ(RxRows(c, route, heard.code == 3 ? "10" : "20") > 0, heard.judged);
                 }
             }
             EXPECT_EQ(records.size(), expected) << "case " << c + 1;
@@ -1168,19 +1266,23 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseRxStepsFillTwoSegmentsIsMeasuredAndJudgedPerS
         EXPECT_EQ(LinesWith("can't find testcase id"), 0u);
         // The uplink steps are untouched: each Tx route measured once at the truth.
         ExpectTxIsTheTruth(test, 0.02);
-        ASSERT_EQ(test.RxRouteRecords().size(), 2u + row.segments.size());
+        const uint16_t number = static_cast<uint16_t>(row.c + 1);
+        EXPECT_EQ(RecordsOf(test, number).size(), row.segments.size());
         for (size_t g = 0; g < row.segments.size(); ++g) {
             const Segment& steps = row.segments[g];
-            const std::vector<LteNsftV5RxRouteReport>& records =
-                test.RxRouteRecords()[g == 0 ? row.c : 2 + g];
+            const std::vector<LteNsftRxRouteReport>& records =
+                RxRecordsOf(test, number, static_cast<uint16_t>(g));
             ASSERT_FALSE(records.empty()) << "segment " << g;
-            EXPECT_EQ(records.size(), test.RxRouteRecords()[row.c].size()) << "segment " << g;
-            for (const LteNsftV5RxRouteReport& record : records) {
+            EXPECT_EQ(records.size(), RxRecordsOf(test, number).size()) << "segment " << g;
+            for (const LteNsftRxRouteReport& record : records) {
                 SCOPED_TRACE("segment " + std::to_string(g) + " route " +
                              std::to_string(record.rxRoute));
-                EXPECT_EQ(record.judgedSteps, std::vector<bool>(steps.size(), true));
+                // The folded case's route is judged on every step of both segments.
+                EXPECT_EQ(RxRows(row.c, record.rxRoute, "10") > 0, true);
+                EXPECT_EQ(RxRows(row.c, record.rxRoute, "10", true), 0u);
+                ASSERT_EQ(record.stepReports.size(), steps.size());
                 for (size_t s = 0; s < steps.size(); ++s) {
-                    const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                    const LteNsftRxStepReport& step = record.stepReports.at(s);
                     if (steps[s].type != kLteRxBerAndRssi) {
                         EXPECT_EQ(step.rxTestType, steps[s].type) << s;
                     }
@@ -1228,14 +1330,15 @@ TEST_F(LteNsftMpV7Bench, StepsListedByKindAreRunAndJudgedInKindOrder) {
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
         ASSERT_EQ(RunV7(test, true, &text), 0) << text;
-        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
-        const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+        const std::vector<LteNsftRxRouteReport>& records =
+            RxRecordsOf(test, static_cast<uint16_t>(c + 1));
         ASSERT_FALSE(records.empty());
-        for (const LteNsftV5RxRouteReport& record : records) {
+        for (const LteNsftRxRouteReport& record : records) {
             SCOPED_TRACE("route " + std::to_string(record.rxRoute));
-            EXPECT_EQ(record.judgedSteps, (std::vector<bool>{true, true, true}));
+            EXPECT_GT(RxRows(c, record.rxRoute, "10"), 0u);
+            ASSERT_EQ(record.stepReports.size(), 3u);
             for (size_t s = 0; s < 3; ++s) {
-                const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                const LteNsftRxStepReport& step = record.stepReports.at(s);
                 EXPECT_EQ(step.rxTestType, types[s]) << s;
                 EXPECT_EQ(step.powerStep, indexes[s]) << s;
                 EXPECT_NEAR(step.rssiMain / 128.0, ExpectedV7RxDbm(kBands[c].band, 0, powers[s]),
@@ -1263,19 +1366,14 @@ TEST_F(LteNsftMpV7Bench, EveryTxBandwidthOfTheListUpToSixIsMeasured) {
     }
     for (const uint16_t testCase : {1, 2}) {
         std::map<int, size_t> routesByCode;
-        for (const LteNsftTxResult& r : test.TxV2Results()) {
-            if (r.testCaseIndex != testCase) {
-                continue;
-            }
-            routesByCode[r.txBandwidth] += r.routeCount;
+        for (const auto& [route, r] : TxRoutesOf(test, testCase)) {
+            ++routesByCode[r->bandwidth];
             // At 5 MHz the phone backs its twelve RBs off by its MPR; the check judges them
             // around that (the run passes).
-            for (size_t i = 0; i < r.routeCount && r.txBandwidth != 2; ++i) {
-                for (size_t s = 0; s < 2; ++s) {
-                    EXPECT_NEAR(r.blocks[i].powerDbm[s],
-                                ExpectedV7TxDbm(r.routes[i].route, kTxPowersDbm[s]), 0.02)
-                        << "route " << r.routes[i].route << " code " << int{r.txBandwidth};
-                }
+            for (size_t s = 0; s < 2 && r->bandwidth != 2; ++s) {
+                EXPECT_NEAR(r->stepReports.at(s).txPower, ExpectedV7TxDbm(route, kTxPowersDbm[s]),
+                            0.02)
+                    << "route " << route << " code " << int{r->bandwidth};
             }
         }
         // Case 1: band 1's twelve Tx routes but 103 (outside its partial band); case 2: 111.
@@ -1464,9 +1562,9 @@ TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt
         const auto band3 = TxRoutesOf(test, 2);
         ASSERT_EQ(band3.size(), 1u);
         EXPECT_EQ(band3[0].first, 111);
-        ASSERT_EQ(band3[0].second->stepCount, 2u);
+        ASSERT_EQ(band3[0].second->stepReports.size(), 2u);
         for (size_t s = 0; s < 2; ++s) {
-            EXPECT_NEAR(band3[0].second->powerDbm[s],
+            EXPECT_NEAR(band3[0].second->stepReports.at(s).txPower,
                         std::min(kTxPowersDbm[s], 23.0) - ShortDb(w.portCable) - ShortDb(w.txCable),
                         c.toleranceDb)
                 << s;
@@ -1586,7 +1684,7 @@ TEST_F(LteNsftMpV7Bench, TheBenchMakesEachFamilyFail) {
         WireV7(wiring);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         EXPECT_EQ(RunV7(test), 4000);
-        ExpectRxFailed(test, c.rxFailed);
+        ExpectRxRowsFailed(c.rxFailed);
         // Only band 1's eleven routes fail their Tx power, two steps each.
         EXPECT_EQ(Rows("TxPower", true), c.txCable ? 22u : 0u);
     }
@@ -1640,24 +1738,24 @@ TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
                             "test bandwidth:(50) !"),
                   c.case2Bypasses);
         EXPECT_EQ(LinesWith("because user does not want to test bandwidth:"), 2u + c.case2Bypasses);
-        EXPECT_EQ(
-            LinesWith("Bypass test case  1 check because user did not test Tx bandwidth 100 !"),
-            1u);
-        EXPECT_EQ(
-            LinesWith("Bypass test case  2 check because user did not test Tx bandwidth  50 !"),
-            1u);
-        // Case 1's eleven routes in records of eight and three at 10 MHz (code 3), case 2's
-        // route 111 at 20 MHz (code 5).
-        std::vector<std::pair<int, int>> records;
-        for (const LteNsftTxResult& r : test.TxV2Results()) {
-            records.emplace_back(r.txBandwidth, r.testCaseIndex);
+        // The check judges case 1 at 10 MHz only and case 2 at 20 MHz only.
+        EXPECT_EQ(Rows("TxPower", false, "LTE_Case1_"), Rows("TxPower", false, "_BW10_"));
+        EXPECT_EQ(Rows("TxPower", false, "LTE_Case2_"), Rows("TxPower", false, "_BW20_"));
+        // Case 1's eleven routes at 10 MHz (code 3), case 2's route 111 at 20 MHz (code 5).
+        for (const uint16_t testCase : {1, 2}) {
+            std::map<int, size_t> routesByCode;
+            for (const auto& [route, r] : TxRoutesOf(test, testCase)) {
+                ++routesByCode[r->bandwidth];
+            }
+            EXPECT_EQ(routesByCode, (testCase == 1 ? std::map<int, size_t>{{3, 11}}
+                                                   : std::map<int, size_t>{{5, 1}}))
+                << "case " << testCase;
         }
-        EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{3, 1}, {3, 1}, {5, 2}}));
         const auto route111 = TxRoutesOf(test, 2);
         ASSERT_EQ(route111.size(), 1u);
         for (size_t s = 0; s < 2; ++s) {
-            EXPECT_NEAR(route111[0].second->powerDbm[s], ExpectedV7TxDbm(111, kTxPowersDbm[s]),
-                        c.toleranceDb);
+            EXPECT_NEAR(route111[0].second->stepReports.at(s).txPower,
+                        ExpectedV7TxDbm(111, kTxPowersDbm[s]), c.toleranceDb);
         }
         ExpectRxIsTheTruth(test, c.toleranceDb, kRbs, {true, false, true});
         // Eleven routes of case 1 and route 111, two steps each.
@@ -1702,8 +1800,9 @@ TEST_F(LteNsftMpV7Bench, ACaseOfOneTxStepIsJudgedOnItsStep) {
         const auto route111 = TxRoutesOf(test, 2);
         ASSERT_EQ(route111.size(), 1u);
         EXPECT_EQ(route111[0].first, 111u);
-        ASSERT_EQ(route111[0].second->stepCount, 1u);
-        EXPECT_NEAR(route111[0].second->powerDbm[0], ExpectedV7TxDbm(111, 26.0), c.toleranceDb);
+        ASSERT_EQ(route111[0].second->stepReports.size(), 1u);
+        EXPECT_NEAR(route111[0].second->stepReports.at(0).txPower, ExpectedV7TxDbm(111, 26.0),
+                    c.toleranceDb);
         // Case 1's eleven routes two steps each, route 111's one.
         EXPECT_EQ(Rows("TxPower"), 2u * 11 + 1);
         EXPECT_EQ(Rows("TxPower", true), c.failedTxPower);
@@ -2138,10 +2237,11 @@ TEST_F(LteNsftMpV7Bench, AStepTheRetryFailsTooKeepsItsFirstReading) {
         if (rx) {
             ExpectRxFailed(test, {true, true, false});
             for (size_t c = 0; c < 2; ++c) {
-                for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[c]) {
+                for (const LteNsftRxRouteReport& record :
+                     RxRecordsOf(test, static_cast<uint16_t>(c + 1))) {
                     SCOPED_TRACE("route " + std::to_string(record.rxRoute));
                     for (size_t s = 0; s < 2; ++s) {
-                        const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                        const LteNsftRxStepReport& step = record.stepReports.at(s);
                         EXPECT_NEAR(step.rssiMain / 128.0,
                                     ExpectedV7RxDbm(kBands[c].band, 0, kRxPowersDbm[s]) + 3.5,
                                     0.02);
@@ -2159,13 +2259,42 @@ TEST_F(LteNsftMpV7Bench, AStepTheRetryFailsTooKeepsItsFirstReading) {
                 }
                 ++seen;
                 for (size_t s = 0; s < 2; ++s) {
-                    EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]) + 3.0,
-                                0.02);
+                    EXPECT_NEAR(block->stepReports.at(s).txPower,
+                                ExpectedV7TxDbm(route, kTxPowersDbm[s]) + 3.0, 0.02);
                 }
             }
             EXPECT_EQ(seen, 1u);
         }
     }
+}
+
+// The driver's next try runs the same object again: its check judges that try's reports only.
+// The first try's route 102 sends 3 dB too much in the list plans and fails; the second, on a
+// sound phone, passes with one report per route.
+TEST_F(LteNsftMpV7Bench, ANextTryIsJudgedOnItsOwnReports) {
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    KeepCheckRows(test);
+    quorsim::NsftFaults faults;
+    faults.listTxRoute = kHpueRoute;
+    faults.listTxOffsetDb = 3.0;
+    quorsim::nsft::SetFaults(Id(), faults);
+    const auto tryOnce = [&] {
+        lte_nsft_v2_bench::run::g_rows.clear();
+        try {
+            test.StartTest();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            return e.GetCode();
+        }
+        return int32_t{0};
+    };
+    test.ParseNsftConfig();
+    EXPECT_EQ(tryOnce(), 4000);
+    quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+    EXPECT_EQ(tryOnce(), 0);
+    ExpectTxIsTheTruth(test, 0.02);
+    ExpectRxIsTheTruth(test, 0.02);
+    EXPECT_EQ(Rows("TxPower", true), 0u);
 }
 
 TEST_F(LteNsftMpV7Bench, AStopRequestEnds6002BeforeAnyPlan) {
@@ -2315,8 +2444,8 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
         const auto measured = TxRoutesOf(test, 2);
         ASSERT_EQ(measured.size(), 1u);
         EXPECT_EQ(measured[0].first, 111);
-        ASSERT_EQ(measured[0].second->stepCount, 2u);
-        EXPECT_NEAR(measured[0].second->powerDbm[1],
+        ASSERT_EQ(measured[0].second->stepReports.size(), 2u);
+        EXPECT_NEAR(measured[0].second->stepReports.at(1).txPower,
                     ExpectedV7TxDbm(111, kTxPowersDbm[1]) + c.gainErrorDb, 0.02);
         // Band 1's eleven routes come from the list plans as before.
         EXPECT_EQ(TxRoutesOf(test, 1).size(), 11u);
@@ -2325,61 +2454,55 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
     }
 }
 
-// Case 2 with ten uplink powers: the step-mode test cuts the case into a segment of eight Tx
-// steps and one of two, and the Tx records carry one segment of a case, so the run fails 3000
-// before any step is sent, naming the case. Eight powers fill one segment: route 111's eight steps are read
-// at their own powers.
-TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsFailsTheRunBeforeAnyStep) {
-    const double powers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+// Case 2 with ten uplink powers: the delegator's reader cuts the case into a segment of eight
+// Tx steps and one of two. Each segment is measured step by step (band 3 has no Rx route to
+// synchronise on), filed into its own record at its own powers, and the folded case is judged
+// on all ten steps. Eight powers fill one segment.
+TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWhoseTxStepsFillTwoSegmentsIsMeasuredPerSegment) {
     for (const size_t count : {size_t{10}, size_t{8}}) {
         SCOPED_TRACE(count);
         TearDown();
         SetUp();
-        std::string list;
-        for (size_t s = 0; s < count; ++s) {
-            list += (s == 0 ? "" : ",") + std::to_string(static_cast<int>(powers[s]));
-        }
-        std::string twelves = "12";
-        std::string zeros = "0";
-        for (size_t s = 1; s < count; ++s) {
-            twelves += ",12";
-            zeros += ",0";
-        }
-        std::string cfg = Cfg();
-        const size_t section = cfg.find("[LTE NSFT Test Case_2]\n");
-        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=" + list + "\n"},
-                 {"RB Length=12,12\n", "RB Length=" + twelves + "\n"},
-                 {"RB offset=0,0\n", "RB offset=" + zeros + "\n"}}) {
-            const size_t at = cfg.find(from, section);
-            ASSERT_NE(at, std::string::npos) << from;
-            cfg.replace(at, from.size(), to);
-        }
-        UseCfg(cfg);
+        UseCfg(WithUplinkPowers(Cfg(), 2, count));
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
-        if (count > 8) {
-            EXPECT_EQ(RunV7(test, false, &text), 3000) << text;
-            EXPECT_NE(
-                text.find("Test case 2: its steps fill 2 segments, only the first is measured"),
-                std::string::npos)
-                << text;
-            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
-            EXPECT_EQ(Initiates(), 0u);
-            continue;
+        ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), count);
+        ExpectSegmentsAtTheirPowers(test, 2, {111}, count);
+        EXPECT_EQ(Rows("TxPower", false, "LTE_Case2_"), count);
+        // Folded: the later segment's steps are the case's ninth and tenth (case 1 has two).
+        for (size_t s = 2; s < count; ++s) {
+            EXPECT_EQ(Rows("TxPower", false, "_PowerStep" + std::to_string(s) + "_"), 1u) << s;
         }
-        ASSERT_EQ(RunV7(test, false, &text), 0) << text;
-        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 8u);
-        const auto measured = TxRoutesOf(test, 2);
-        ASSERT_EQ(measured.size(), 1u);
-        EXPECT_EQ(measured[0].first, 111);
-        ASSERT_EQ(measured[0].second->stepCount, 8u);
-        for (size_t s = 0; s < 8; ++s) {
-            EXPECT_NEAR(measured[0].second->powerDbm[s], ExpectedV7TxDbm(111, powers[s]), 0.02)
-                << s;
-        }
+        EXPECT_EQ(Rows("TxPower", true), 0u);
         EXPECT_EQ(LinesWith("can't find testcase id(2)"), 0u);
     }
+}
+
+// Band 1's case with ten uplink powers in the list plans: its later segment takes a slot of its
+// own, each of the case's eleven Tx routes is heard at all ten powers, filed per segment, and
+// the folded case is judged on the ten steps of every route.
+TEST_F(LteNsftMpV7Bench, AListCaseWhoseTxStepsFillTwoSegmentsIsMeasuredPerSegment) {
+    UseCfg(WithUplinkPowers(Cfg(), 1, 10));
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    ASSERT_EQ(RunV7(test, true, &text), 0) << text;
+    std::vector<uint16_t> band1;
+    for (uint16_t route : Band1TxRoutes()) {
+        if (route != kTxOutsideRoute) {
+            band1.push_back(route);
+        }
+    }
+    ExpectSegmentsAtTheirPowers(test, 1, band1, 10);
+    EXPECT_EQ(Rows("TxPower", false, "LTE_Case1_"), 11u * 10);
+    // Folded: the later segment's steps are the case's ninth and tenth (case 2's route 111 has
+    // the first two).
+    for (size_t s = 0; s < 10; ++s) {
+        EXPECT_EQ(Rows("TxPower", false, "_PowerStep" + std::to_string(s) + "_"), s < 2 ? 12u : 11u)
+            << s;
+    }
+    EXPECT_EQ(Rows("TxPower", true), 0u);
+    ExpectRxIsTheTruth(test, 0.02);
 }
 
 // The step-mode test alone, Tx only: band 3 has no Rx route of its own, so route 111 (car kit 2)
@@ -2464,9 +2587,8 @@ TEST_F(LteNsftMpV7Bench, TheCheckReadsTheRouteReportsInRouteOrder) {
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     EXPECT_EQ(TxRoutesAtTheTruth(test),
               (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
-    ASSERT_FALSE(test.RxRouteRecords().empty());
     std::vector<uint16_t> rxRoutes;
-    for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[0]) {
+    for (const LteNsftRxRouteReport& record : RxRecordsOf(test, 1)) {
         rxRoutes.push_back(record.rxRoute);
     }
     ASSERT_FALSE(rxRoutes.empty());
@@ -2508,16 +2630,15 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
     // diversity paths.
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(3/0)"), 1u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/2)"), 1u);
-    ASSERT_FALSE(test.RxRouteRecords().empty());
     size_t found = 0;
-    for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[0]) {
+    for (const LteNsftRxRouteReport& record : RxRecordsOf(test, 1)) {
         if (record.rxRoute < 213) {
             continue;
         }
         ++found;
         SCOPED_TRACE("route " + std::to_string(record.rxRoute));
         for (size_t s = 0; s < 2; ++s) {
-            const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+            const LteNsftRxStepReport& step = record.stepReports.at(s);
             EXPECT_EQ(step.checkAntennaMask, 3) << s;
             // Matched cables: each path hears the cell's level.
             EXPECT_NEAR(step.rssiMain / 128.0, kRxPowersDbm[s], 0.02) << s;
@@ -2530,7 +2651,7 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
 // "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3 (band 3's
 // Tx route 111 moved to car kit 0, so that only Rx paths are bypassed): neither band has an Rx
 // route to synchronise on in the lists, so their Tx routes are measured step by step, each
-// synchronised through its sync route's diversity car kit, eight to a record.
+// synchronised through its sync route's diversity car kit.
 TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     MoveCarkits({{111, 0}}, {});
     std::string cfg = Cfg();
@@ -2546,10 +2667,16 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     // Every Tx route of car kit 0 but 103 (outside its partial band), two steps each.
     std::vector<uint16_t> routes;
     for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+        // Step mode passes 103 over, outside its partial band: its report holds no step.
+        if (route == kTxOutsideRoute) {
+            EXPECT_TRUE(block->stepReports.empty());
+            continue;
+        }
         routes.push_back(route);
-        ASSERT_EQ(block->stepCount, 2u);
+        ASSERT_EQ(block->stepReports.size(), 2u);
         for (size_t s = 0; s < 2; ++s) {
-            EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]), 0.02);
+            EXPECT_NEAR(block->stepReports.at(s).txPower, ExpectedV7TxDbm(route, kTxPowersDbm[s]),
+                        0.02);
         }
     }
     EXPECT_EQ(routes,
@@ -2557,11 +2684,9 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 24u);
     // Band 1's twelve routes on 201's diversity car kit (103 is passed over after its sync line).
     EXPECT_EQ(LinesWith("-> RX BandNo:(1), Route201, Antenna:(1)"), 12u);
-    std::vector<size_t> recordSizes;
-    for (const LteNsftTxResult& r : test.TxV2Results()) {
-        recordSizes.push_back(r.routeCount);
-    }
-    EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
+    const auto band3 = TxRoutesOf(test, 2);
+    ASSERT_EQ(band3.size(), 1u);
+    EXPECT_EQ(band3[0].first, 111);
 }
 
 // The same bench with band 3's only Tx route, 111, left on car kit 2: the user took that car
@@ -2579,7 +2704,7 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(2)"), 0u);
     EXPECT_EQ(LinesWith("RX/RXD carkit:(2/"), 0u);
     EXPECT_EQ(LinesWith("Route111"), 0u);
-    EXPECT_EQ(LinesWith("StartTxCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
+    EXPECT_EQ(LinesWith("StartCheck() [Bypass] Test case:(2) Band:(3)"), 1u);
     // Band 3 has no Tx route left to keep the phone synchronised while a diversity phase hears
     // it: only band 1's case rides on a stand-in Tx, its first route 101.
     EXPECT_GT(LinesWith("Dummy Route101"), 0u);
@@ -2590,10 +2715,16 @@ TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult)
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());
     std::vector<uint16_t> routes;
     for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+        // Step mode passes 103 over, outside its partial band: its report holds no step.
+        if (route == kTxOutsideRoute) {
+            EXPECT_TRUE(block->stepReports.empty());
+            continue;
+        }
         routes.push_back(route);
-        ASSERT_EQ(block->stepCount, 2u);
+        ASSERT_EQ(block->stepReports.size(), 2u);
         for (size_t s = 0; s < 2; ++s) {
-            EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]), 0.02);
+            EXPECT_NEAR(block->stepReports.at(s).txPower, ExpectedV7TxDbm(route, kTxPowersDbm[s]),
+                        0.02);
         }
     }
     EXPECT_EQ(routes,
@@ -2925,10 +3056,10 @@ TEST_F(LteNsftMpV7Bench, InTheTxPhaseACaseWithNothingToMeasureKeepsASlotOnItsTxC
         if (c.txItem) {
             ASSERT_EQ(route111.size(), 1u);
             EXPECT_EQ(route111[0].first, 111u);
-            ASSERT_EQ(route111[0].second->stepCount, 2u);
+            ASSERT_EQ(route111[0].second->stepReports.size(), 2u);
             for (size_t s = 0; s < 2; ++s) {
-                EXPECT_NEAR(route111[0].second->powerDbm[s], ExpectedV7TxDbm(111, kTxPowersDbm[s]),
-                            c.run.toleranceDb)
+                EXPECT_NEAR(route111[0].second->stepReports.at(s).txPower,
+                            ExpectedV7TxDbm(111, kTxPowersDbm[s]), c.run.toleranceDb)
                     << s;
             }
             // Both of route 111's steps read low; nothing else fails.
@@ -3095,10 +3226,10 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastACaseWithNothingToMeasureKeepsASlotOnItsTx
         if (c.txItem) {
             ASSERT_EQ(route111.size(), 1u);
             EXPECT_EQ(route111[0].first, 111u);
-            ASSERT_EQ(route111[0].second->stepCount, 2u);
+            ASSERT_EQ(route111[0].second->stepReports.size(), 2u);
             for (size_t s = 0; s < 2; ++s) {
-                EXPECT_NEAR(route111[0].second->powerDbm[s], ExpectedV7TxDbm(111, kTxPowersDbm[s]),
-                            c.run.toleranceDb)
+                EXPECT_NEAR(route111[0].second->stepReports.at(s).txPower,
+                            ExpectedV7TxDbm(111, kTxPowersDbm[s]), c.run.toleranceDb)
                     << s;
             }
             // Both of route 111's steps read low; nothing else fails.
@@ -3208,7 +3339,9 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentPlanCountingOtherRoutesThanThePhonesStepFai
                                 ", the phone ran 8 and 8"),
                       std::string::npos)
                 << text;
-            EXPECT_TRUE(test.TxV2Results().empty());
+            for (const LteNsftTestCase& c : test.ReportList()) {
+                EXPECT_TRUE(c.txRouteReports.empty()) << "case " << c.testCaseIndex;
+            }
         }
     }
 }

@@ -72,6 +72,12 @@ class LteNsftMpV7Remainders : public LteNsftMpV7BenchTest {
         }
         return steps;
     }
+    // Whether any segment of the case has an Rx route report: an Rx reading was filed for it.
+    static bool HasRxReports(const CLteNsftV7MultiPortClass& test, uint16_t testCase) {
+        const std::vector<const LteNsftTestCase*> records = RecordsOf(test, testCase);
+        return std::any_of(records.begin(), records.end(),
+                           [](const LteNsftTestCase* c) { return !c->rxRouteReports.empty(); });
+    }
 };
 
 constexpr const char* kTxSteps = "Uplink Power (dBm)=26,10\n";
@@ -136,8 +142,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         EXPECT_EQ(steps.front(), c.firstStep);
         // Only the direction the case has power steps of is measured and judged.
         EXPECT_EQ(!TxRoutesOf(test, 1).empty(), c.txJudged);
-        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
-        EXPECT_EQ(!test.RxRouteRecords()[0].empty(), c.rxJudged);
+        EXPECT_EQ(HasRxReports(test, 1), c.rxJudged);
     }
 }
 
@@ -161,8 +166,7 @@ TEST_F(LteNsftMpV7Remainders, AnRxRouteCountedWithoutRxStepsKeepsTheStepOfATxRou
     EXPECT_EQ(StepsOfBand(test, 3),
               (std::vector<std::vector<uint16_t>>{{0, 0, 0, 1, 221, 0xFFFF}}));
     EXPECT_TRUE(TxRoutesOf(test, 2).empty());
-    ASSERT_EQ(test.RxRouteRecords().size(), 3u);
-    EXPECT_TRUE(test.RxRouteRecords()[1].empty());
+    EXPECT_FALSE(HasRxReports(test, 2));
 }
 
 // The phone is asked for its partial bands while the routes are read, before its HPUE routes

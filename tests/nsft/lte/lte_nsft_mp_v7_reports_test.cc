@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/handle_test_support.h"
 #include "items/base/driver_test_support.h"
 #include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
 
@@ -301,6 +302,46 @@ TEST_F(LteNsftMpV7Reports, TheMainAndDiversityPlansOfARouteFillOneReport) {
     }
 }
 
+// Route 201's diversity path has no car kit (255): broadcast hears the route on its main path
+// alone, corrected by car kit 2's offset only and read at the truth; nothing is asked of the
+// path without a car kit, and the route is judged on its main path only (its BER as the main
+// path's). Every other route keeps both paths.
+TEST_F(LteNsftMpV7Reports, APathOnACarkitOf14OrAboveTakesNoCableCorrection) {
+    for (const Noise& bench : kBenches) {
+        SCOPED_TRACE(bench.what);
+        Fresh();
+        WireV7(bench.lossy ? kV7Lossy : kV7Matched);
+        std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+        V7CarkitMap(tx, rx);
+        for (quorsim::lte_v5::RouteCarkit& r : rx) {
+            if (r.route == 201) {
+                r.diversityCarkit = 255;
+            }
+        }
+        MapCarkits(tx, rx);
+        lte_nsft_bench::SetPowerNoise(bench.noiseDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunAll(test, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        for (uint16_t s = 0; s < 2; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            const double main = ExpectedV7RxDbm(1, 0, kRxPowersDbm[s]);
+            EXPECT_TRUE(ExpectOneRow("PRxRSSI", 1, 201, s, main, bench.toleranceDb));
+            EXPECT_TRUE(ExpectOneRow("PRxRSRP", 1, 201, s, main - 10.0 * std::log10(12.0 * kRbs),
+                                     bench.toleranceDb));
+            for (const char* item : {"DRxRSSI", "DRxRSRP", "DRxRSRQ", "DRxBER", "BER"}) {
+                EXPECT_EQ(RowsOf(item, 1, 201, s).size(), 0u) << item;
+            }
+            EXPECT_EQ(RowsOf("PRxBER", 1, 201, s).size(), 1u);
+            std::map<std::string, size_t> failed;
+            ExpectRxStepAtTheTruth(0, 202, s, kRxPowersDbm[s], kRbs, bench.toleranceDb, failed);
+            EXPECT_TRUE(failed.empty());
+        }
+        EXPECT_EQ(FailedRows(), 0u);
+    }
+}
+
 // The phone reports its RSSI per resource block; the test adds 10 log10 of the Rx bandwidth's
 // resource blocks, so every route's RSSI row holds the level over the whole bandwidth at each
 // of the six bandwidths, and its RSRP the level over one resource element.
@@ -521,6 +562,54 @@ TEST_F(LteNsftMpV7Reports, FailedStepsAreRetriedStepByStepUpToTheRetryCount) {
     }
 }
 
+// A step that passes on retry is shown with its retry number in the report's rows: route 102's
+// two Tx steps sent 3 dB high in the list plans, and the list Rx levels 3.5 dB high (past the
+// RSRP's 3 dB), each pass on the first retry; the other Tx routes and the downlink-only case
+// heard step by step keep their first readings, unmarked.
+TEST_F(LteNsftMpV7Reports, AStepPassingOnRetryIsReportedWithItsRetryNumber) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    UseCfgEdited({{"", "NSFT Retry Count By Step=2\n"}});
+    quorsim::NsftFaults faults;
+    faults.listTxRoute = kHpueRoute;
+    faults.listTxOffsetDb = 3.0;
+    faults.listRxLevelOffsetDb = 3.5;
+    quorsim::nsft::SetFaults(Id(), faults);
+    lte_nsft_bench::SetPowerNoise(kBenches[0].noiseDb);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunAll(test, &text), 0) << text;
+    lte_nsft_bench::SetPowerNoise(0.0);
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    // The report's lines of an item for a route and power step, and how many carry the mark.
+    const auto count = [&lines](const std::string& item, uint16_t route, uint16_t step) {
+        std::pair<size_t, size_t> n{0, 0};
+        const std::string name = "_Route" + std::to_string(route) + "_";
+        const std::string powerStep = "_PowerStep" + std::to_string(step) + "_";
+        for (const std::string& line : lines) {
+            if (line.find(name) != std::string::npos && line.find(powerStep) != std::string::npos &&
+                line.find("_" + item + " ") != std::string::npos) {
+                ++n.first;
+                n.second += line.find("(retry1)") != std::string::npos ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (uint16_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE("step " + std::to_string(s));
+        EXPECT_EQ(count("TxPower", kHpueRoute, s), (std::pair<size_t, size_t>{1, 1}));
+        EXPECT_EQ(count("TxPower", 101, s), (std::pair<size_t, size_t>{1, 0}));
+        EXPECT_EQ(count("PRxRSRP", 201, s), (std::pair<size_t, size_t>{1, 1}));
+        EXPECT_EQ(count("DRxRSRP", 221, s), (std::pair<size_t, size_t>{1, 1}));
+        EXPECT_EQ(count("PRxRSRP", 229, s), (std::pair<size_t, size_t>{1, 0}));
+    }
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("(retry2)"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" FAIL"), std::string::npos) << line;
+    }
+}
+
 // Without the downlink-only case 3, and with every band's Rx sync route in reach, nothing is
 // left to step mode: the phase only says it is skipped, and the phone is asked nothing step by
 // step.
@@ -542,6 +631,89 @@ TEST_F(LteNsftMpV7Reports, NothingLeftToStepModeOnlyLogsThatThePhaseIsSkipped) {
     EXPECT_EQ(quorsim::journal::Count(kMixRx, Id()), 0u);
     EXPECT_EQ(LinesWith("CLteTradNsftV7Class::StartTest(): isDivideFlow("), 0u);
     EXPECT_EQ(RowsNamed("PRxRSSI"), 2u * (HeardRxRoutes(0).size() + HeardRxRoutes(1).size()));
+}
+
+// A case whose downlink powers fill two segments (seven, five to a segment) is heard on every
+// step, the later segment's steps numbered on from the first's as the merged case numbers them;
+// a case of ten uplink powers (eight to a segment) is sent and judged on all ten. Every reading
+// at the truth of its own power; car kit 2's Rx cable 4 dB lossier than its offset fails the
+// RSRP of band 1's main paths on every step, the later segment's too.
+TEST_F(LteNsftMpV7Reports, ACaseOfSeveralSegmentsIsMeasuredAndJudgedOnEveryStep) {
+    const double rxPowers[] = {-60, -62, -64, -66, -68, -52, -54};
+    const double txPowers[] = {23, 20, 17, 14, 11, 8, 5, 2, 0, -3};
+    std::string rxList, txList, twelves, zeros;
+    for (double p : rxPowers) {
+        rxList += (rxList.empty() ? "" : ",") + std::to_string(static_cast<int>(p));
+    }
+    for (double p : txPowers) {
+        txList += (txList.empty() ? "" : ",") + std::to_string(static_cast<int>(p));
+        twelves += twelves.empty() ? "12" : ",12";
+        zeros += zeros.empty() ? "0" : ",0";
+    }
+    struct Run {
+        Noise bench;
+        double carkit2RxErrorDb;
+        int32_t status;
+    };
+    const Run runs[] = {
+        {kBenches[0], 0.0, 0},
+        {kBenches[1], 0.0, 0},
+        {{"car kit 2's Rx cable 4 dB lossier", false, 0.0, 0.02}, 4.0, 4000},
+    };
+    for (const bool uplink : {false, true}) {
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::string(uplink ? "ten uplink powers, " : "seven downlink powers, ") +
+                         run.bench.what);
+            Fresh();
+            V7Wiring wiring = run.bench.lossy ? kV7Lossy : kV7Matched;
+            wiring.at(2).rxCable.trueDb += run.carkit2RxErrorDb;
+            WireV7(wiring);
+            if (uplink) {
+                // Case 2: band 3's route 111.
+                UseCfgEdited({}, 1,
+                             {{"Uplink Power (dBm)=26,10\n", "Uplink Power (dBm)=" + txList + "\n"},
+                              {"RB Length=12,12\n", "RB Length=" + twelves + "\n"},
+                              {"RB offset=0,0\n", "RB offset=" + zeros + "\n"}});
+            } else {
+                // Case 1: band 1's Rx routes.
+                UseCfgEdited(
+                    {}, 0,
+                    {{"Downlink Power (dBm)=-60,-75\n", "Downlink Power (dBm)=" + rxList + "\n"}});
+            }
+            lte_nsft_bench::SetPowerNoise(run.bench.noiseDb);
+            CLteNsftV7MultiPortClass test(handle_, id_, true);
+            std::string text;
+            EXPECT_EQ(RunAll(test, &text), run.status) << text;
+            lte_nsft_bench::SetPowerNoise(0.0);
+            if (uplink) {
+                for (uint16_t s = 0; s < std::size(txPowers); ++s) {
+                    EXPECT_TRUE(ExpectOneRow("TxPower", 2, 111, s,
+                                             ExpectedV7TxDbm(111, txPowers[s]),
+                                             run.bench.toleranceDb));
+                }
+                EXPECT_EQ(RowsOf("TxPower", 2, 111, 10).size(), 0u);
+            }
+            const size_t steps = uplink ? 2 : std::size(rxPowers);
+            std::map<std::string, size_t> failed;
+            for (uint16_t route : HeardRxRoutes(0)) {
+                for (uint16_t s = 0; s < steps; ++s) {
+                    const double cell = uplink ? kRxPowersDbm[s] : rxPowers[s];
+                    ExpectRxStepAtTheTruth(0, route, s, cell, kRbs, run.bench.toleranceDb, failed);
+                    for (const S_REPORT_ITEM_T& row : RowsOf("PRxRSSI", 1, route, s)) {
+                        EXPECT_EQ(row.power, cell) << "the row names the step's downlink power";
+                    }
+                }
+                EXPECT_EQ(RowsOf("PRxRSSI", 1, route, static_cast<uint16_t>(steps)).size(), 0u);
+            }
+            // Band 1's eleven heard routes on their main path, every step; band 3's route 221
+            // too.
+            const std::map<std::string, size_t> expectedFailed =
+                run.carkit2RxErrorDb > 0 ? std::map<std::string, size_t>{{"PRxRSRP", 11 * steps}}
+                                         : std::map<std::string, size_t>{};
+            EXPECT_EQ(failed, expectedFailed);
+            EXPECT_EQ(FailedRows(), run.carkit2RxErrorDb > 0 ? 11 * steps + 2 : 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The multi-port V7 list-mode rules without a bench: the bandwidth test behind port broadcast,
 // the phone's list-mode Rx levels corrected by the car kit's cable loss and the bandwidth, and
 // the walk of a case's routes into steps of eight, the route maps by car kit with their log
-// text and the broadcast skip of a case whose remaining routes all miss their frequency.
+// text, the broadcast skip of a case whose remaining routes all miss their frequency and a list
+// reading filed into its KPI entry.
 
 #include <gtest/gtest.h>
 
@@ -178,56 +179,53 @@ TEST(LteNsftMpV7Rules, ABroadcastStepIsSkippedOnlyWhenNoRemainingRouteCoversItsF
     }
 }
 
-// A step-mode Tx step report goes into its step of a route's result block: power, the five
-// modulation values in their order, the ripple verdicts (not measured: 255) and ripples; the
-// block's step count grows to take it, and a step past the block's eight is left out.
-TEST(LteNsftMpV7Rules, AStepModeTxStepFillsItsStepOfTheResultBlock) {
-    LteNsftTxStepReport report;
-    report.txPower = 21.5;
-    report.modulation = {2.5, 0.01, 1.5, 0.7, -30.0};
-    report.flatnessFlags = {0, 1, -1, 0};
-    report.flatness = {1.1, 1.2, 1.3, 1.4};
-    LteNsftTxResultBlock block{};
-    CopyTxStepResult(block, report, 2);
-    EXPECT_EQ(block.stepCount, 3u);
-    EXPECT_EQ(block.powerDbm[2], 21.5);
-    EXPECT_EQ(block.powerDbm[1], 0.0);
-    const LteNsftModulation& m = block.modulation[2];
-    EXPECT_EQ((std::array<double, 5>{m.evmPct, m.frequencyErrorPpm, m.magnitudeErrorPct,
-                                     m.phaseErrorDeg, m.iqOffsetDb}),
-              (std::array<double, 5>{2.5, 0.01, 1.5, 0.7, -30.0}));
-    const LteNsftFlatness& f = block.flatness[2];
-    EXPECT_EQ((std::array<uint8_t, 4>{f.failed[0], f.failed[1], f.failed[2], f.failed[3]}),
-              (std::array<uint8_t, 4>{0, 1, 255, 0}));
-    EXPECT_EQ((std::array<double, 4>{f.rippleDb[0], f.rippleDb[1], f.rippleDb[2], f.rippleDb[3]}),
-              (std::array<double, 4>{1.1, 1.2, 1.3, 1.4}));
-    // The report's first ACLR and SEM values are read by no one; then the six ACLR values, and
-    // the lower peaks, upper peaks, lower deltas and upper deltas of areas 1 to 4.
-    report.aclr = {99, -41, -42, -43, -44, -45, -46};
-    for (size_t i = 0; i < report.sem.size(); ++i) {
-        report.sem[i] = i == 0 ? 99.0 : -10.0 - static_cast<double>(i);
-    }
-    report.obw = 1.1;  // the report's next field: never part of the SEM copy
-    CopyTxStepResult(block, report, 1);
-    EXPECT_EQ(block.sem[2].failed, 0u) << "the next step's SEM block is left as it was";
-    const LteNsftAclr& aclr = block.aclr[1];
-    EXPECT_EQ(std::vector<double>(std::begin(aclr.aclrDb), std::end(aclr.aclrDb)),
-              (std::vector<double>{-41, -42, -43, -44, -45, -46}));
-    const LteNsftSem& sem = block.sem[1];
-    const auto values = [](const double(&four)[4]) {
-        return std::vector<double>(std::begin(four), std::end(four));
+// A list reading of one power step goes into its KPI entry by the step's path mask: bit 0 the
+// main RSSI, RSRP, RSRQ and CRC counts, bit 1 the diversity ones; the mask is OR-ed in, so two
+// phases hearing one path each leave both; the entry is a mixed step of both power lists.
+TEST(LteNsftMpV7Rules, AListReadingFillsTheKpiEntryOfTheMasksPaths) {
+    LteNsftRxStepResult reading{};
+    reading.rssi[0] = -7000;
+    reading.rssi[1] = -7100;
+    reading.rsrp[0] = -9000;
+    reading.rsrp[1] = -9100;
+    reading.rsrq[0] = -1300;
+    reading.rsrq[1] = -1400;
+    reading.crcOk = 240;
+    reading.crcNg = 10;
+    struct Row {
+        uint8_t mask;
+        bool main, div;
     };
-    EXPECT_EQ(values(sem.lowerPeakDbm), (std::vector<double>{-11, -12, -13, -14}));
-    EXPECT_EQ(values(sem.upperPeakDbm), (std::vector<double>{-15, -16, -17, -18}));
-    EXPECT_EQ(values(sem.lowerDeltaDb), (std::vector<double>{-19, -20, -21, -22}));
-    EXPECT_EQ(values(sem.upperDeltaDb), (std::vector<double>{-23, -24, -25, -26}));
-    // An earlier step keeps the count; the ninth step has no place.
-    report.txPower = 9.0;
-    CopyTxStepResult(block, report, 0);
-    CopyTxStepResult(block, report, 8);
-    EXPECT_EQ(block.stepCount, 3u);
-    EXPECT_EQ(block.powerDbm[0], 9.0);
-    EXPECT_EQ(block.powerDbm[2], 21.5);
+    for (const Row& row : {Row{1, true, false}, Row{2, false, true}, Row{3, true, true}}) {
+        SCOPED_TRACE(static_cast<int>(row.mask));
+        LteNsftRxStepReport entry;
+        entry.rxTestType = kLteRxRssi;
+        entry.powerListKind = 1;
+        LteNsftMpV7StoreKpi(entry, reading, row.mask);
+        EXPECT_EQ(entry.checkAntennaMask, row.mask);
+        EXPECT_EQ(entry.rxTestType, kLteRxBerAndRssi);
+        EXPECT_EQ(entry.powerListKind, 3);
+        EXPECT_EQ((std::array<double, 3>{entry.rssiMain, entry.rsrpMain, entry.rsrqMain}),
+                  (row.main ? std::array<double, 3>{-7000, -9000, -1300}
+                            : std::array<double, 3>{0, 0, 0}));
+        EXPECT_EQ((std::array<uint32_t, 2>{entry.berOkMain, entry.berNgMain}),
+                  (row.main ? std::array<uint32_t, 2>{240, 10} : std::array<uint32_t, 2>{0, 0}));
+        EXPECT_EQ((std::array<double, 3>{entry.rssiDiv, entry.rsrpDiv, entry.rsrqDiv}),
+                  (row.div ? std::array<double, 3>{-7100, -9100, -1400}
+                           : std::array<double, 3>{0, 0, 0}));
+        EXPECT_EQ((std::array<uint32_t, 2>{entry.berOkDiv, entry.berNgDiv}),
+                  (row.div ? std::array<uint32_t, 2>{240, 10} : std::array<uint32_t, 2>{0, 0}));
+    }
+    // The main path heard first, the diversity path by a later plan: both kept.
+    LteNsftRxStepReport entry;
+    LteNsftMpV7StoreKpi(entry, reading, 1);
+    LteNsftRxStepResult later = reading;
+    later.rssi[0] = 0;
+    later.rssi[1] = -7200;
+    LteNsftMpV7StoreKpi(entry, later, 2);
+    EXPECT_EQ(entry.checkAntennaMask, 3);
+    EXPECT_EQ(entry.rssiMain, -7000);
+    EXPECT_EQ(entry.rssiDiv, -7200);
 }
 
 // A step's expected Tx powers: per step, the largest any of its first eight routes makes of the
