@@ -71,8 +71,8 @@ void CLteNsftV7MultiPortClass::Fail(int32_t code, const std::string& detail, con
 }
 
 void CLteNsftV7MultiPortClass::ParseNsftConfig() {
-    CLteNsftV5MultiPortClass::ParseNsftConfig();
     Log(m_handleId, "%s()", kParse);
+    CLteNsftV5MultiPortClass::ParseNsftConfig();
     try {
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
         const uint8_t evm = reader.LowByte(lte_nsft_rows::kEvmMeasurementType);
@@ -854,8 +854,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         }
         LteNsftV2BandInfo info;
         info.rxRoutesOfGroup = true;
-        info.centreUlFrequency =
-            static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
+        info.centreUlFrequency = LteNsftMpV7SlotCentre(GetBandCenterFrequency(tc.bandIndex, false));
         LteNsftMpV7Step step;
         step.caseIndex = index;
         step.rxPathMask = m_caseRxMask;

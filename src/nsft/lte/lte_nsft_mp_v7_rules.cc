@@ -25,6 +25,10 @@ bool AnyCovering(const std::vector<uint16_t>& routes, const std::function<bool(u
 
 }  // namespace
 
+uint16_t LteNsftMpV7SlotCentre(double centre100Khz) {
+    return static_cast<uint16_t>(centre100Khz);
+}
+
 bool LteNsftMpV7BandwidthsContained(const std::vector<uint8_t>& outer,
                                     const std::vector<uint8_t>& inner) {
     const auto outerEnd =

@@ -35,6 +35,10 @@ inline constexpr uint8_t kLteNsftMpV7BandIndexLimit = 64;
 // The bandwidth lists compare at most six codes.
 inline constexpr size_t kLteNsftMpV7Bandwidths = 6;
 
+// The band-slot word of a plan: the centre of the band's uplink range in 100 kHz, its fraction
+// cut off (2489.25 MHz is 24892).
+uint16_t LteNsftMpV7SlotCentre(double centre100Khz);
+
 // True when each of the first six codes of `inner` is among the first six of `outer`.
 bool LteNsftMpV7BandwidthsContained(const std::vector<uint8_t>& outer,
                                     const std::vector<uint8_t>& inner);
