@@ -25,59 +25,6 @@ namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
 namespace {
 
-// The multi-port V7 test with every phone command and instrument plan it sends kept, byte for
-// byte.
-class RecordingMpV7 : public CLteNsftV7MultiPortClass {
-  public:
-    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
-    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
-        const LteNsftPlanDutRequest& request = plan.Request();
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
-        commands.emplace_back(bytes, bytes + sizeof request);
-        const LteNsftPlanInstRecord& inst = plan.Instrument();
-        const auto* instBytes = reinterpret_cast<const uint8_t*>(&inst);
-        instrumentPlans.emplace_back(instBytes, instBytes + sizeof inst);
-        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
-    }
-    // A u16 of step k of slot s of command c, at `offset` within the step.
-    uint16_t StepWord(size_t c, size_t s, size_t k, size_t offset) const {
-        uint16_t v = 0;
-        std::memcpy(&v, commands.at(c).data() + StepAt(s, k) + offset, 2);
-        return v;
-    }
-    uint8_t StepByte(size_t c, size_t s, size_t k, size_t offset) const {
-        return commands.at(c).at(StepAt(s, k) + offset);
-    }
-    // The instrument plan of command c: a byte and an f32 of step k of slot s, at `offset`
-    // within the step (the plan's slots from byte 28, 1,292 bytes each, their steps from byte 12
-    // of the slot, 160 bytes each).
-    uint8_t InstByte(size_t c, size_t s, size_t k, size_t offset) const {
-        return instrumentPlans.at(c).at(InstStepAt(s, k) + offset);
-    }
-    float InstFloat(size_t c, size_t s, size_t k, size_t offset) const {
-        float v = 0;
-        std::memcpy(&v, instrumentPlans.at(c).data() + InstStepAt(s, k) + offset, 4);
-        return v;
-    }
-    // The slots of command c that hold `band`.
-    std::vector<size_t> SlotsOf(size_t c, uint16_t band) const {
-        std::vector<size_t> slots;
-        for (size_t s = 0; s < commands.at(c).at(16 + 8); ++s) {
-            if (commands.at(c).at(16 + 10 + 854 * s) == band) {
-                slots.push_back(s);
-            }
-        }
-        return slots;
-    }
-    size_t StepsOf(size_t c, size_t s) const { return commands.at(c).at(16 + 10 + 854 * s + 4); }
-    std::vector<std::vector<uint8_t>> commands;
-    std::vector<std::vector<uint8_t>> instrumentPlans;
-
-  private:
-    static size_t StepAt(size_t s, size_t k) { return 16 + 10 + 854 * s + 6 + 106 * k; }
-    static size_t InstStepAt(size_t s, size_t k) { return 28 + 1292 * s + 12 + 160 * k; }
-};
-
 class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
   protected:
     // The owned step-mode test on this bench: its configuration and, with `start`, its run; the

@@ -17,29 +17,6 @@ namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
 namespace {
 
-// The test with every phone command it sends kept, byte for byte.
-class KeptPlansMpV7 : public CLteNsftV7MultiPortClass {
-  public:
-    using CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass;
-    void ExecuteNsftPlan(LteNsftV2Plan& plan) override {
-        const LteNsftPlanDutRequest& request = plan.Request();
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
-        commands.emplace_back(bytes, bytes + sizeof request);
-        CLteNsftV7MultiPortClass::ExecuteNsftPlan(plan);
-    }
-    // A u16 of step k of slot s of command c: the body from byte 16, its slots from byte 10 of
-    // it, 854 bytes each, their steps from byte 6 of the slot, 106 bytes each.
-    uint16_t StepWord(size_t c, size_t s, size_t k, size_t offset) const {
-        uint16_t v = 0;
-        std::memcpy(&v, commands.at(c).data() + 16 + 10 + 854 * s + 6 + 106 * k + offset, 2);
-        return v;
-    }
-    uint8_t SlotBand(size_t c, size_t s) const { return commands.at(c).at(16 + 10 + 854 * s); }
-    uint8_t SlotCount(size_t c) const { return commands.at(c).at(16 + 8); }
-    uint8_t StepCount(size_t c, size_t s) const { return commands.at(c).at(16 + 10 + 854 * s + 4); }
-    std::vector<std::vector<uint8_t>> commands;
-};
-
 class LteNsftMpV7Remainders : public LteNsftMpV7BenchTest {
   protected:
     // The bench's configuration with the keys of test case n replaced.
@@ -56,14 +33,11 @@ class LteNsftMpV7Remainders : public LteNsftMpV7BenchTest {
     // The steps of band `band` in every plan sent: {Tx route count, Tx route 0, the word at 6
     // (Tx route 1, or 0xFFFF for a placeholder), Rx route count, Rx route 0, the word at 38
     // (Rx route 1, or 0xFFFF for a placeholder)}.
-    static std::vector<std::vector<uint16_t>> StepsOfBand(const KeptPlansMpV7& test, uint8_t band) {
+    static std::vector<std::vector<uint16_t>> StepsOfBand(const RecordingMpV7& test, uint8_t band) {
         std::vector<std::vector<uint16_t>> steps;
         for (size_t c = 0; c < test.commands.size(); ++c) {
-            for (size_t s = 0; s < test.SlotCount(c); ++s) {
-                if (test.SlotBand(c, s) != band) {
-                    continue;
-                }
-                for (size_t k = 0; k < test.StepCount(c, s); ++k) {
+            for (const size_t s : test.SlotsOf(c, band)) {
+                for (size_t k = 0; k < test.StepsOf(c, s); ++k) {
                     steps.push_back({test.StepWord(c, s, k, 0), test.StepWord(c, s, k, 2),
                                      test.StepWord(c, s, k, 6), test.StepWord(c, s, k, 34),
                                      test.StepWord(c, s, k, 36), test.StepWord(c, s, k, 38)});
@@ -133,7 +107,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         TearDown();
         SetUp();
         UseCfg(CaseCfg(1, c.from, c.to, c.commonKeys));
-        KeptPlansMpV7 test(handle_, id_, true);
+        RecordingMpV7 test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(RunV7(test, true, &text), 0) << text;
         EXPECT_GE(LinesWith(c.remainders), 1u);
@@ -157,7 +131,7 @@ TEST_F(LteNsftMpV7Remainders, AnRxRouteCountedWithoutRxStepsKeepsTheStepOfATxRou
         p.partialTxCount = static_cast<uint16_t>(p.partialTx.size());
     });
     UseCfg(CaseCfg(2, kRxSteps, kNoRxSteps));
-    KeptPlansMpV7 test(handle_, id_, true);
+    RecordingMpV7 test(handle_, id_, true);
     std::string text;
     RunV7(test, true, &text);
     EXPECT_GE(LinesWith("m_txRouteRemainder = 1, m_rxRouteRemainder = 1"), 1u);
@@ -172,7 +146,7 @@ TEST_F(LteNsftMpV7Remainders, AnRxRouteCountedWithoutRxStepsKeepsTheStepOfATxRou
 // The phone is asked for its partial bands while the routes are read, before its HPUE routes
 // and before any plan is sent, and only once: every route check of the run uses that answer.
 TEST_F(LteNsftMpV7Remainders, ThePartialBandsAreAskedWithTheRoutesBeforeTheHpueRoutes) {
-    KeptPlansMpV7 test(handle_, id_, true);
+    RecordingMpV7 test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
     // The calls of the three names in journal order, up to the last list plan (the owned
