@@ -129,7 +129,6 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void SwitchPlanPorts(LteNsftV2Plan& plan) override;
 
   private:
-    void ParseRouteSwitchTimes();
     // Step mode (lte_nsft_mp_v7_inst_restriction.cc): the plan's Rx steps into a confirm and
     // its Tx steps into a fetch, laid out as a list plan's; one Rx step's reading as the phone
     // reports it.
