@@ -114,11 +114,17 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         }
         // The list plans have no sync-free Rx: the switch is refused and the test runs
         // synchronised.
-        if (reader.Flag(lte_nsft_rows::kEnableSyncFreeRx)) {
+        const bool syncFreeRefused = reader.Flag(lte_nsft_rows::kEnableSyncFreeRx);
+        if (syncFreeRefused) {
             LogError(m_handleId, "Corm LTE NSFT not support Sync Free.");
         }
         // The step-mode test reads the same CFG for the test cases it may take over.
         m_traditional->ParseNsftConfig();
+        // Its criteria judge this test's results too: the Rx checks a sync-free set-up leaves
+        // out are judged again.
+        if (syncFreeRefused) {
+            m_traditional->Engine().RestoreSynchronisedRxChecks();
+        }
         TakeLaterSegments();
         LayOutRxStepsByKind();
         BuildReportList();

@@ -1397,6 +1397,36 @@ TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
     ExpectRxIsTheTruth(test, 0.02);
 }
 
+// A phone able to test sync-free and the switch on: the switch is still refused, so the Rx rows
+// are judged as a synchronised run's are. Car kit 2's Rx cable losing 4 dB more than its offset
+// fails the RSRP of its routes; on the matched cables nothing fails.
+TEST_F(LteNsftMpV7Bench, SyncFreeRxRefusedOnACapablePhoneKeepsTheRxChecks) {
+    constexpr size_t kLteItemSyncFree = 52;  // the LTE capability's byte 276
+    for (const double errorDb : {0.0, 4.0}) {
+        SCOPED_TRACE(errorDb > 0 ? "car kit 2's Rx cable 4 dB lossier" : "matched cables");
+        TearDown();
+        SetUp();
+        V7Wiring wired = kV7Matched;
+        wired.at(2).rxCable.trueDb += errorDb;
+        WireV7(wired);
+        Phone().lte.capability.calibrationItems[kLteItemSyncFree] = mmrf_testing::Capable(0);
+        handle_->ResetTargetInfo();
+        UseCfgWith("LTE NSFT Common Settings", "Enable SyncFree Rx=1\n");
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), errorDb > 0 ? 4000 : 0) << text;
+        EXPECT_EQ(LinesWith("Corm LTE NSFT not support Sync Free."), 1u);
+        EXPECT_GT(Rows("PRxRSRP"), 0u);
+        EXPECT_GT(Rows("PRxRSRQ"), 0u);
+        EXPECT_GT(Rows("BER"), 0u);
+        if (errorDb > 0) {
+            EXPECT_GT(Rows("PRxRSRP", true), 0u);
+        } else {
+            EXPECT_EQ(Rows("", true), 0u);
+        }
+    }
+}
+
 // A phone with the OTFC capability ("lte_dpd_otfc_capability", calibration item 64, bit 0): the
 // instrument plan says so in its byte 27 and the DUT plan's FDD Tx steps are longer by the OTFC
 // offset (25 ms by default); without it, neither. The run measures the truth either way.
