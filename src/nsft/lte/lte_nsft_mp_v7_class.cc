@@ -456,7 +456,9 @@ void CLteNsftV7MultiPortClass::StartTest() {
         c.txRouteReports.clear();
         c.rxRouteReports.clear();
     }
-    m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
+    // The list plans broadcast as the instrument (or the user's settings of it) offers; the
+    // step-mode Rx flows keep their own switch.
+    m_broadcast = m_rx.MergedRxSupported();
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
     m_rxWithTx =

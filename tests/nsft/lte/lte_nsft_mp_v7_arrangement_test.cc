@@ -74,7 +74,7 @@ TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsReadAndSen
                 p.partialTx = {{1, kTxOutsideRoute, 19200, 19400}, {3, 111, 17100, 17300}};
                 p.partialTxCount = 2;
             });
-            DisableBroadcast();
+            InstrumentWithoutBroadcast();
         }
         KeptPlans test(handle_, id_, true);
         ASSERT_NO_THROW(test.ParseNsftConfig());

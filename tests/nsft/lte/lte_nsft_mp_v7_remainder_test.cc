@@ -93,7 +93,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         const char* what;
         const char* from;
         const char* to;
-        const char* commonKeys;
+        bool broadcast;          // the instrument offers Rx port broadcast
         const char* remainders;  // the first count logged for case 1
         std::vector<uint16_t> firstStep;
         bool txJudged, rxJudged;
@@ -103,7 +103,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         {"no Tx steps, broadcast",
          kTxSteps,
          kNoTxSteps,
-         "",
+         true,
          "m_txRouteRemainder = 12, m_rxRouteRemainder = 12",
          {1, 101, 0xFFFF, 8, 201, 202},
          false,
@@ -113,7 +113,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         {"no Rx steps, broadcast",
          kRxSteps,
          kNoRxSteps,
-         "",
+         true,
          "m_txRouteRemainder = 12, m_rxRouteRemainder = 12",
          {8, 101, 102, 1, 201, 0xFFFF},
          true,
@@ -122,7 +122,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         {"no Tx steps, without broadcast",
          kTxSteps,
          kNoTxSteps,
-         "Disable RX Port Broadcast=1\n",
+         false,
          "m_txRouteRemainder = 12, m_rxRouteRemainder = 0",
          {1, 101, 0xFFFF, 1, 201, 0xFFFF},
          false,
@@ -132,7 +132,10 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        UseCfg(CaseCfg(1, c.from, c.to, c.commonKeys));
+        UseCfg(CaseCfg(1, c.from, c.to));
+        if (!c.broadcast) {
+            InstrumentWithoutBroadcast();
+        }
         KeptPlansMpV7 test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(RunV7(test, true, &text), 0) << text;
