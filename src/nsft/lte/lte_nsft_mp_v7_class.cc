@@ -1272,6 +1272,16 @@ void CLteNsftV7MultiPortClass::CheckEveryTxCaseMeasured() {
                     static_cast<int>(LteBandwidthIndexToRbCount(codes[b])));
                 continue;
             }
+            if (TxRoutesMissUplink(tc)) {
+                // No Tx route of the band can send at the case's uplink: each was passed over
+                // with its line, as the step-mode test passes them over.
+                Log(m_handleId,
+                    "%sStartCheck() [Bypass] Test case:(%d) Band:(%d) at Tx bandwidth %d RB: "
+                    "every TX route misses the UL Freq:(%5u)",
+                    kClass, tc.number, tc.bandNumber,
+                    static_cast<int>(LteBandwidthIndexToRbCount(codes[b])), tc.uplinkFrequency);
+                continue;
+            }
             LogError(m_handleId, "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
                      tc.number, static_cast<int>(LteBandwidthIndexToRbCount(codes[b])));
             Fail(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), "StartCheck");
@@ -1292,6 +1302,14 @@ void CLteNsftV7MultiPortClass::SortTestCaseRouteReport() {
                              return a.rxRoute < b.rxRoute;
                          });
     }
+}
+
+bool CLteNsftV7MultiPortClass::TxRoutesMissUplink(const LteNsftBaseTestCase& tc) {
+    const std::vector<uint16_t> routes = RoutesOn(tc.bandNumber, kLteNsftMpPathTx, kAnyCarkit);
+    // The check answers true for a route whose partial band leaves the frequency out.
+    return !routes.empty() && std::all_of(routes.begin(), routes.end(), [&](uint16_t route) {
+        return CheckTxPartialRouteFreq(tc, route);
+    });
 }
 
 bool CLteNsftV7MultiPortClass::TxCarkitsBypassed(const LteNsftBaseTestCase& tc) const {
