@@ -114,11 +114,17 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
         }
         // The list plans have no sync-free Rx: the switch is refused and the test runs
         // synchronised.
-        if (reader.Flag(lte_nsft_rows::kEnableSyncFreeRx)) {
+        const bool syncFreeRefused = reader.Flag(lte_nsft_rows::kEnableSyncFreeRx);
+        if (syncFreeRefused) {
             LogError(m_handleId, "Corm LTE NSFT not support Sync Free.");
         }
         // The step-mode test reads the same CFG for the test cases it may take over.
         m_traditional->ParseNsftConfig();
+        // Its criteria judge this test's results too: the Rx checks a sync-free set-up leaves
+        // out are judged again.
+        if (syncFreeRefused) {
+            m_traditional->Engine().RestoreSynchronisedRxChecks();
+        }
         TakeLaterSegments();
         LayOutRxStepsByKind();
         BuildReportList();
@@ -450,7 +456,9 @@ void CLteNsftV7MultiPortClass::StartTest() {
         c.txRouteReports.clear();
         c.rxRouteReports.clear();
     }
-    m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
+    // The list plans broadcast as the instrument (or the user's settings of it) offers; the
+    // step-mode Rx flows keep their own switch.
+    m_broadcast = m_rx.MergedRxSupported();
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
     m_rxWithTx =
@@ -1264,6 +1272,16 @@ void CLteNsftV7MultiPortClass::CheckEveryTxCaseMeasured() {
                     static_cast<int>(LteBandwidthIndexToRbCount(codes[b])));
                 continue;
             }
+            if (TxRoutesMissUplink(tc)) {
+                // No Tx route of the band can send at the case's uplink: each was passed over
+                // with its line, as the step-mode test passes them over.
+                Log(m_handleId,
+                    "%sStartCheck() [Bypass] Test case:(%d) Band:(%d) at Tx bandwidth %d RB: "
+                    "every TX route misses the UL Freq:(%5u)",
+                    kClass, tc.number, tc.bandNumber,
+                    static_cast<int>(LteBandwidthIndexToRbCount(codes[b])), tc.uplinkFrequency);
+                continue;
+            }
             LogError(m_handleId, "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
                      tc.number, static_cast<int>(LteBandwidthIndexToRbCount(codes[b])));
             Fail(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), "StartCheck");
@@ -1284,6 +1302,14 @@ void CLteNsftV7MultiPortClass::SortTestCaseRouteReport() {
                              return a.rxRoute < b.rxRoute;
                          });
     }
+}
+
+bool CLteNsftV7MultiPortClass::TxRoutesMissUplink(const LteNsftBaseTestCase& tc) {
+    const std::vector<uint16_t> routes = RoutesOn(tc.bandNumber, kLteNsftMpPathTx, kAnyCarkit);
+    // The check answers true for a route whose partial band leaves the frequency out.
+    return !routes.empty() && std::all_of(routes.begin(), routes.end(), [&](uint16_t route) {
+        return CheckTxPartialRouteFreq(tc, route);
+    });
 }
 
 bool CLteNsftV7MultiPortClass::TxCarkitsBypassed(const LteNsftBaseTestCase& tc) const {

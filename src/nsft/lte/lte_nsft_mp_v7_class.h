@@ -154,6 +154,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     bool CarkitUsable(uint8_t carkit) const;
     // The case's band has Tx routes and the Bypass Setting takes each one's car kit.
     bool TxCarkitsBypassed(const LteNsftBaseTestCase& testCase) const;
+    // True when the band has Tx routes and none of them can send at the case's uplink.
+    bool TxRoutesMissUplink(const LteNsftBaseTestCase& testCase);
     // The engine's Rx, then Tx check of `list`, each when its item is on; `when` names the check
     // in its log lines.
     bool CheckList(std::vector<LteNsftTestCase>& list, const char* when);

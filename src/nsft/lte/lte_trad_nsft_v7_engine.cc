@@ -73,6 +73,11 @@ void LteTradNsftV7Engine::ParseCheckCriteria() {
     m_delegator->ParseTxCheckCriteria(m_criteria->tx);
 }
 
+void LteTradNsftV7Engine::RestoreSynchronisedRxChecks() {
+    LteNsftRxCheckCriteria& rx = m_criteria->rx;
+    rx.berCheckEnable = rx.rssiCheckEnable = rx.rsrpCheckEnable = rx.rsrqCheckEnable = true;
+}
+
 void LteTradNsftV7Engine::AssignRoutes(std::vector<LteNsftTestCase>& list) {
     m_delegator->GetTrxRouteToTestCase(list, m_txRoutes, m_rxRoutes);
 }

@@ -59,6 +59,8 @@ class LteTradNsftV7Engine {
     void SetUplinkMcsAsModulationOrders(bool orders);
     bool PseudoTrxRoutes(std::map<uint16_t, uint16_t>& table);
     void ParseCheckCriteria();
+    // Judges Rx as a synchronised run does: BER, RSSI, RSRP and RSRQ checked again.
+    void RestoreSynchronisedRxChecks();
     // Each case gets the routes of its band.
     void AssignRoutes(std::vector<LteNsftTestCase>& list);
     bool PrepareAdjustedTxPower(const std::vector<uint8_t>& bandwidths,

@@ -74,7 +74,7 @@ TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsReadAndSen
                 p.partialTx = {{1, kTxOutsideRoute, 19200, 19400}, {3, 111, 17100, 17300}};
                 p.partialTxCount = 2;
             });
-            DisableBroadcast();
+            InstrumentWithoutBroadcast();
         }
         KeptPlans test(handle_, id_, true);
         ASSERT_NO_THROW(test.ParseNsftConfig());
@@ -105,6 +105,34 @@ TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsReadAndSen
             EXPECT_NE(step[2], 0xFFFFu);
         }
         EXPECT_EQ(LinesWith("All Tx test paths are bypassed"), 0u);
+    }
+}
+
+// The same case run through to the check: none of its Tx routes can send at its uplink, so, as
+// with a case whose Tx car kits are all bypassed, it is passed over with a line and the run
+// passes; case 1's routes are still judged, with or without broadcast.
+TEST_F(LteNsftMpV7Arrangement, ACaseWhoseEveryTxRouteMissesItsUplinkIsPassedOverInTheCheck) {
+    for (const bool broadcast : {true, false}) {
+        SCOPED_TRACE(broadcast ? "broadcast" : "without broadcast");
+        TearDown();
+        SetUp();
+        EditModes([](quorsim::lte_nr_modes::ModeProfile& p) {
+            p.partialTx = {{3, 111, 17100, 17300}};
+            p.partialTxCount = 1;
+        });
+        if (!broadcast) {
+            InstrumentWithoutBroadcast();
+        }
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        // Once, at the one Tx bandwidth (10 MHz: 50 RB).
+        EXPECT_EQ(LinesWith("[Bypass] Test case:(2) Band:(3) at Tx bandwidth 50 RB: every TX "
+                            "route misses the UL Freq:(17475)"),
+                  1u);
+        EXPECT_EQ(Rows("TxPower", false, "LTE_Case2_"), 0u);
+        EXPECT_GT(Rows("TxPower", false, "LTE_Case1_"), 0u);
+        EXPECT_EQ(Rows("", true), 0u);
     }
 }
 

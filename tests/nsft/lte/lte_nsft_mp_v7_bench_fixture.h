@@ -55,6 +55,13 @@ inline RxCarkits V7RxCarkits(uint16_t band) {
 
 class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
   protected:
+    // The instrument offers no Rx port broadcast: the plans run phase by phase. Set after any
+    // change of the instrument's limits, which brings the broadcast back.
+    void InstrumentWithoutBroadcast() {
+        quorsim::NsftInstrumentLimits limits = quorsim::nsft::InstrumentLimits(Id());
+        limits.broadcastSupported = false;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+    }
     void SetUp() override {
         LteNsftMpV5BenchTest::SetUp();
         // Band 1's further Tx routes follow the V5 bench's four rows of the phone's table.

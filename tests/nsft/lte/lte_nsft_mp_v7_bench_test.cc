@@ -261,7 +261,7 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
         WireV7(kV7Lossy);
         MoveCarkits(movedTx, {});
         if (!broadcast) {
-            DisableBroadcast();
+            InstrumentWithoutBroadcast();
         }
     }
     // The Tx routes a case measured, in record order, each step read at the truth of one car
@@ -326,11 +326,14 @@ class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
     // run passes.
     std::unique_ptr<RecordingMpV7> RunRecordedOnLossyCables(
         const NoiseRun& run, const std::map<uint16_t, uint8_t>& moved,
-        const std::string& commonKeys = "") {
+        const std::string& commonKeys = "", bool broadcast = true) {
         TearDown();
         SetUp();
         if (!commonKeys.empty()) {
             UseCfgWith("LTE NSFT Common Settings", commonKeys);
+        }
+        if (!broadcast) {
+            InstrumentWithoutBroadcast();
         }
         WireV7(kV7Lossy);
         MoveCarkits(moved, {});
@@ -411,7 +414,7 @@ TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
 }
 
 TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
-    DisableBroadcast();
+    InstrumentWithoutBroadcast();
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
@@ -680,7 +683,7 @@ TEST_F(LteNsftMpV7Bench, APlaceholderRouteIsFollowedByTheNoRouteWord) {
         TearDown();
         SetUp();
         WireV7(kV7Lossy);
-        DisableBroadcast();
+        InstrumentWithoutBroadcast();
         lte_nsft_bench::SetPowerNoise(c.noiseDb);
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
@@ -790,7 +793,7 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastAStepWhoseRoutesAllMissTheirBandsKeepsI
         SetUp();
         WireV7(kV7Lossy);
         MoveCarkits({{103, 3}}, {{210, 3}});
-        DisableBroadcast();
+        InstrumentWithoutBroadcast();
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
         ASSERT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
@@ -938,10 +941,11 @@ TEST_F(LteNsftMpV7Bench, ASweepingCaseIsRefusedBeforeAnyPlanIsSent) {
 TEST_F(LteNsftMpV7Bench, APlaceholderRxHearsOneStepOfTenMsAtTheSyncPower) {
     for (const NoiseRun& c : kLossyRuns) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<RecordingMpV7> recorded = RunRecordedOnLossyCables(
-            c, {},
-            "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n"
-            "LTE_NSFT_RX_STEP1_WIDTH=40\nLTE_NSFT_RX_STEP2_WIDTH=30\n");
+        const std::unique_ptr<RecordingMpV7> recorded =
+            RunRecordedOnLossyCables(c, {},
+                                     "Downlink Sync Power (dBm)=-55.5\n"
+                                     "LTE_NSFT_RX_STEP1_WIDTH=40\nLTE_NSFT_RX_STEP2_WIDTH=30\n",
+                                     false);
         RecordingMpV7& test = *recorded;
         ASSERT_EQ(test.commands.size(), 5u);
         // Rx count, Rx route 0, the word after it, Rx step count, widths 0 and 1; the
@@ -1014,11 +1018,10 @@ TEST_F(LteNsftMpV7Bench, ACaseWithoutRxStepsHearsTheCellOnThePhasesFirstListedRx
             std::string cfg = Cfg();
             const std::string levels = "Downlink Power (dBm)=-60,-75\n";
             cfg.replace(cfg.find(levels), levels.size(), "Downlink Power (dBm)=\n");
-            if (!p.broadcast) {
-                const std::string common = "[LTE NSFT Common Settings]\n";
-                cfg.insert(cfg.find(common) + common.size(), "Disable RX Port Broadcast=1\n");
-            }
             UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=5\n");
+            if (!p.broadcast) {
+                InstrumentWithoutBroadcast();
+            }
             WireV7(kV7Lossy);
             MoveCarkits({}, {{201, 5}, {204, 0}});
             lte_nsft_bench::SetPowerNoise(c.noiseDb);
@@ -1101,8 +1104,11 @@ TEST_F(LteNsftMpV7Bench, EachBandwidthHeardKeepsItsOwnRecordOfEveryRoute) {
         cfg.insert(
             cfg.find(header) + header.size(),
             std::string("TX Measurement Bandwidth(MHz)=10,20\nRX Measurement Bandwidth(MHz)=") +
-                row.rx + "\n" + (row.broadcast ? "" : "Disable RX Port Broadcast=1\n"));
+                row.rx + "\n");
         UseCfg(cfg);
+        if (!row.broadcast) {
+            InstrumentWithoutBroadcast();
+        }
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
         ASSERT_EQ(RunV7(test, true, &text), 0) << text;
@@ -1344,6 +1350,36 @@ TEST_F(LteNsftMpV7Bench, SyncFreeRxIsRefusedAndTheRunGoesOnSynchronised) {
     ExpectRxIsTheTruth(test, 0.02);
 }
 
+// A phone able to test sync-free and the switch on: the switch is still refused, so the Rx rows
+// are judged as a synchronised run's are. Car kit 2's Rx cable losing 4 dB more than its offset
+// fails the RSRP of its routes; on the matched cables nothing fails.
+TEST_F(LteNsftMpV7Bench, SyncFreeRxRefusedOnACapablePhoneKeepsTheRxChecks) {
+    constexpr size_t kLteItemSyncFree = 52;  // the LTE capability's byte 276
+    for (const double errorDb : {0.0, 4.0}) {
+        SCOPED_TRACE(errorDb > 0 ? "car kit 2's Rx cable 4 dB lossier" : "matched cables");
+        TearDown();
+        SetUp();
+        V7Wiring wired = kV7Matched;
+        wired.at(2).rxCable.trueDb += errorDb;
+        WireV7(wired);
+        Phone().lte.capability.calibrationItems[kLteItemSyncFree] = mmrf_testing::Capable(0);
+        handle_->ResetTargetInfo();
+        UseCfgWith("LTE NSFT Common Settings", "Enable SyncFree Rx=1\n");
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), errorDb > 0 ? 4000 : 0) << text;
+        EXPECT_EQ(LinesWith("Corm LTE NSFT not support Sync Free."), 1u);
+        EXPECT_GT(Rows("PRxRSRP"), 0u);
+        EXPECT_GT(Rows("PRxRSRQ"), 0u);
+        EXPECT_GT(Rows("BER"), 0u);
+        if (errorDb > 0) {
+            EXPECT_GT(Rows("PRxRSRP", true), 0u);
+        } else {
+            EXPECT_EQ(Rows("", true), 0u);
+        }
+    }
+}
+
 // A phone with the OTFC capability ("lte_dpd_otfc_capability", calibration item 64, bit 0): the
 // instrument plan says so in its byte 27 and the DUT plan's FDD Tx steps are longer by the OTFC
 // offset (25 ms by default); without it, neither. The run measures the truth either way.
@@ -1392,7 +1428,7 @@ TEST_F(LteNsftMpV7Bench, AnOtfcPhonesPlansCarryTheFlagAndTheLongerTxSteps) {
 
 // Only with the user's instrument settings on do the broadcast and OTFC keys count: the
 // broadcast then follows its key (default 0, off) instead of the instrument, which offers it;
-// the OTFC offsets default to 25 and 30 ms.
+// the OTFC offsets default to 25 and 30 ms. No other key switches the broadcast off.
 TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffsets) {
     struct Case {
         const char* keys;
@@ -1409,6 +1445,8 @@ TEST_F(LteNsftMpV7Bench, TheUserInstrumentSettingsNameTheBroadcastAndTheOtfcOffs
          "LTE_NSFT_OTFC_FDD_TX_STEP_OFFSET=7\nLTE_NSFT_OTFC_TDD_TX_STEP_OFFSET=9\n",
          true, 7, 9},
         {"USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_BROADCAST_SUPPORT=0\n", false, 25, 30},
+        // The step-mode Rx flows' switch leaves the list plans' broadcast as offered.
+        {"Disable RX Port Broadcast=1\n", true, 25, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -1440,8 +1478,8 @@ TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitTakesACasesSlotWholeOrNot) {
         TearDown();
         SetUp();
         WireV7(kV7Lossy);
-        DisableBroadcast();
         lte_nsft_bench::UseListInstrument(Id(), c.limit, 1000000);
+        InstrumentWithoutBroadcast();
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(RunV7(test, c.code == 0, &text), c.code) << text;
@@ -1474,6 +1512,7 @@ TEST_F(LteNsftMpV7Bench, TheTotalsOfARefusedSlotAreLoggedBeforeTheLimitRefusesIt
         SCOPED_TRACE(c.what);
         FreshLossy(false, {{111, 0}});
         lte_nsft_bench::UseListInstrument(Id(), 26, 1000000);
+        InstrumentWithoutBroadcast();
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
         ASSERT_EQ(RunWithNoise(test, c.noiseDb, text), 0) << text;
@@ -1550,13 +1589,14 @@ TEST_F(LteNsftMpV7Bench, TheRouteSwitchTimeDecidesWhetherASlotFitsTheTimeLimit) 
             TearDown();
             SetUp();
             UseCfgWith("LTE NSFT Common Settings",
-                       "Disable RX Port Broadcast=1\nList Mode FDD Route Switch Time (ms)=" +
-                           std::to_string(c.sw) + "\nList Mode TDD Route Switch Time (ms)=30\n");
+                       "List Mode FDD Route Switch Time (ms)=" + std::to_string(c.sw) +
+                           "\nList Mode TDD Route Switch Time (ms)=30\n");
             WireV7(kV7Lossy);
             MoveCarkits({{111, 0}}, {});
             OfferDynamicRouteSwitch();
             handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 0);
             lte_nsft_bench::UseListInstrument(Id(), 1000, c.limitMs);
+            InstrumentWithoutBroadcast();
             quorsim::LteNsftInstrumentSettings settings =
                 quorsim::nsft::LteInstrumentSettings(Id());
             settings.fddStepWidthMs[2] = static_cast<uint8_t>(t);
@@ -1666,11 +1706,10 @@ TEST_F(LteNsftMpV7Bench, ACasesOwnTxListKeepsItOutOfTheOtherBandwidths) {
         SCOPED_TRACE(c.what);
         FreshWithCarkit2TxError(*c.wiring, c.carkit2TxErrorDb);
         std::string cfg = OwnBandwidthListCfg();
-        if (!c.broadcast) {
-            const std::string section = "[LTE NSFT Common Settings]\n";
-            cfg.insert(cfg.find(section) + section.size(), "Disable RX Port Broadcast=1\n");
-        }
         UseCfg(cfg);
+        if (!c.broadcast) {
+            InstrumentWithoutBroadcast();
+        }
         lte_nsft_bench::SetPowerNoise(c.noiseDb);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
@@ -2275,7 +2314,7 @@ TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
             TearDown();
             SetUp();
             if (form == Form::kPhases) {
-                DisableBroadcast();
+                InstrumentWithoutBroadcast();
             }
             if (form == Form::kRetried) {
                 UseCfgWith("LTE NSFT Common Settings", "NSFT Retry Count By Step=1\n");
@@ -2360,7 +2399,7 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
         SetUp();
         WireV7(*c.wiring);
         if (!c.broadcast) {
-            DisableBroadcast();
+            InstrumentWithoutBroadcast();
         }
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, c.rx ? 1 : 0);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.tx ? 1 : 0);
@@ -2527,7 +2566,7 @@ TEST_F(LteNsftMpV7Bench, AnRxMainPathOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
 // 201, its main path on car kit 3, after the Rx routes of car kit 2: the check reads both in
 // route order.
 TEST_F(LteNsftMpV7Bench, TheCheckReadsTheRouteReportsInRouteOrder) {
-    DisableBroadcast();
+    InstrumentWithoutBroadcast();
     MoveCarkits({{101, 2}}, {{201, 3}});
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
@@ -2547,7 +2586,7 @@ TEST_F(LteNsftMpV7Bench, TheCheckReadsTheRouteReportsInRouteOrder) {
 }
 
 TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCarkits) {
-    DisableBroadcast();
+    InstrumentWithoutBroadcast();
     // Band 1 grows Rx routes 213-220 (the 13th to 20th of its table, on car kits 2 and 3 as
     // the others) and 231-238 (the 21st to 28th), whose main paths are on car kit 3 and
     // diversity paths on 2: no route among the first twenty has either.
@@ -2601,10 +2640,8 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
 // synchronised through its sync route's diversity car kit.
 TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
     MoveCarkits({{111, 0}}, {});
-    std::string cfg = Cfg();
-    const std::string header = "[LTE NSFT Common Settings]\n";
-    cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
-    UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    UseCfg(Cfg() + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    InstrumentWithoutBroadcast();
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
@@ -2641,10 +2678,8 @@ TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
 // over in the Tx check and logged, not failed, and route 111 is never sent; case 1's routes are
 // measured as before.
 TEST_F(LteNsftMpV7Bench, ACaseWhoseOnlyTxCarkitIsBypassedPassesWithoutATxResult) {
-    std::string cfg = Cfg();
-    const std::string header = "[LTE NSFT Common Settings]\n";
-    cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
-    UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    UseCfg(Cfg() + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    InstrumentWithoutBroadcast();
     CLteNsftV7MultiPortClass test(handle_, id_, true);
     std::string text;
     EXPECT_EQ(RunV7(test, true, &text), 0) << text;
@@ -2846,9 +2881,9 @@ TEST_F(LteNsftMpV7Bench, InTheRxPhasesACaseWithoutRxStepsKeepsASlotThatMeasuresN
         const std::string levels = "Downlink Power (dBm)=-60,-75\n";
         cfg.replace(cfg.find(levels), levels.size(), "Downlink Power (dBm)=\n");
         const std::string common = "[LTE NSFT Common Settings]\n";
-        cfg.insert(cfg.find(common) + common.size(),
-                   "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n");
+        cfg.insert(cfg.find(common) + common.size(), "Downlink Sync Power (dBm)=-55.5\n");
         UseCfg(cfg);
+        InstrumentWithoutBroadcast();
         WireV7(kV7Lossy);
         MoveCarkits({}, {{201, 0}});
         lte_nsft_bench::SetPowerNoise(c.noiseDb);
@@ -2976,9 +3011,9 @@ TEST_F(LteNsftMpV7Bench, InTheTxPhaseACaseWithNothingToMeasureKeepsASlotOnItsTxC
         ASSERT_LT(at, cfg.find("[LTE NSFT Test Case_2]"));
         cfg.replace(at, std::string(c.from).size(), c.to);
         const std::string common = "[LTE NSFT Common Settings]\n";
-        cfg.insert(cfg.find(common) + common.size(),
-                   "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n");
+        cfg.insert(cfg.find(common) + common.size(), "Downlink Sync Power (dBm)=-55.5\n");
         UseCfg(cfg);
+        InstrumentWithoutBroadcast();
         V7Wiring wiring = kV7Lossy;
         wiring.at(2).txCable.trueDb += c.carkit2TxErrorDb;
         WireV7(wiring);
@@ -3203,8 +3238,9 @@ TEST_F(LteNsftMpV7Bench, AStepWithRxRoutesLeftThatAllMissTheirBandTakesNoPlaceho
         TearDown();
         SetUp();
         UseCfgWith("LTE NSFT Common Settings",
-                   "Disable RX Port Broadcast=1\nDownlink Sync Power (dBm)=-55.5\n"
+                   "Downlink Sync Power (dBm)=-55.5\n"
                    "LTE_NSFT_RX_STEP1_WIDTH=40\nLTE_NSFT_RX_STEP2_WIDTH=30\n");
+        InstrumentWithoutBroadcast();
         WireV7(kV7Lossy);
         MoveCarkits({}, {{210, 0}});
         lte_nsft_bench::SetPowerNoise(c.noiseDb);

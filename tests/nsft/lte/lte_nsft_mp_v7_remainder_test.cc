@@ -20,14 +20,11 @@ namespace {
 class LteNsftMpV7Remainders : public LteNsftMpV7BenchTest {
   protected:
     // The bench's configuration with the keys of test case n replaced.
-    static std::string CaseCfg(int n, const std::string& from, const std::string& to,
-                               const std::string& commonKeys = "") {
+    static std::string CaseCfg(int n, const std::string& from, const std::string& to) {
         std::string cfg = Cfg();
         const std::string header = "[LTE NSFT Test Case_" + std::to_string(n) + "]\n";
         const size_t at = cfg.find(from, cfg.find(header));
         cfg.replace(at, from.size(), to);
-        const std::string common = "[LTE NSFT Common Settings]\n";
-        cfg.insert(cfg.find(common) + common.size(), commonKeys);
         return cfg;
     }
     // The steps of band `band` in every plan sent: {Tx route count, Tx route 0, the word at 6
@@ -67,7 +64,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         const char* what;
         const char* from;
         const char* to;
-        const char* commonKeys;
+        bool broadcast;          // the instrument offers Rx port broadcast
         const char* remainders;  // the first count logged for case 1
         std::vector<uint16_t> firstStep;
         bool txJudged, rxJudged;
@@ -77,7 +74,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         {"no Tx steps, broadcast",
          kTxSteps,
          kNoTxSteps,
-         "",
+         true,
          "m_txRouteRemainder = 12, m_rxRouteRemainder = 12",
          {1, 101, 0xFFFF, 8, 201, 202},
          false,
@@ -87,7 +84,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         {"no Rx steps, broadcast",
          kRxSteps,
          kNoRxSteps,
-         "",
+         true,
          "m_txRouteRemainder = 12, m_rxRouteRemainder = 12",
          {8, 101, 102, 1, 201, 0xFFFF},
          true,
@@ -96,7 +93,7 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         {"no Tx steps, without broadcast",
          kTxSteps,
          kNoTxSteps,
-         "Disable RX Port Broadcast=1\n",
+         false,
          "m_txRouteRemainder = 12, m_rxRouteRemainder = 0",
          {1, 101, 0xFFFF, 1, 201, 0xFFFF},
          false,
@@ -106,7 +103,10 @@ TEST_F(LteNsftMpV7Remainders, ACaseCountsTheRoutesOfADirectionItHasNoPowerStepOf
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        UseCfg(CaseCfg(1, c.from, c.to, c.commonKeys));
+        UseCfg(CaseCfg(1, c.from, c.to));
+        if (!c.broadcast) {
+            InstrumentWithoutBroadcast();
+        }
         RecordingMpV7 test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(RunV7(test, true, &text), 0) << text;

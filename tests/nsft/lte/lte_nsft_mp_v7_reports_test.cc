@@ -281,7 +281,7 @@ TEST_F(LteNsftMpV7Reports, TheMainAndDiversityPlansOfARouteFillOneReport) {
         SCOPED_TRACE(bench.what);
         Fresh();
         WireV7(bench.lossy ? kV7Lossy : kV7Matched);
-        DisableBroadcast();
+        InstrumentWithoutBroadcast();
         lte_nsft_bench::SetPowerNoise(bench.noiseDb);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;

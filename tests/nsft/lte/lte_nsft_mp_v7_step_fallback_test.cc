@@ -40,7 +40,7 @@ class LteNsftMpV7StepFallback : public LteNsftMpV7BenchTest {
         SetUp();
         WireV7(wiring);
         if (!broadcast) {
-            DisableBroadcast();
+            InstrumentWithoutBroadcast();
         }
     }
 
