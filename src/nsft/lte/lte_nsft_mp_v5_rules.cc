@@ -49,23 +49,7 @@ std::optional<LteNsftTxResult> LteNsftMpMergeTxResults(const std::vector<LteNsft
 void LteNsftMpStoreRxStep(LteNsftV5RxStepReport& step, uint32_t index, const LteNsftRxStepResult& m,
                           uint8_t mask) {
     step.powerStep = index;
-    if ((mask & kLteNsftMpMaskRxm) != 0) {
-        step.rssiMain = m.rssi[0];
-        step.rsrpMain = m.rsrp[0];
-        step.rsrqMain = m.rsrq[0];
-        step.berOkMain = m.crcOk;
-        step.berNgMain = m.crcNg;
-    }
-    if ((mask & kLteNsftMpMaskRxd) != 0) {
-        step.rssiDiv = m.rssi[1];
-        step.rsrpDiv = m.rsrp[1];
-        step.rsrqDiv = m.rsrq[1];
-        step.berOkDiv = m.crcOk;
-        step.berNgDiv = m.crcNg;
-    }
-    step.rxTestType = kLteRxBerAndRssi;
-    step.powerListKind = 3;
-    step.checkAntennaMask = static_cast<uint8_t>(step.checkAntennaMask | mask);
+    LteNsftMpStoreReading(step, m, mask);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -46,10 +46,31 @@ std::optional<LteNsftTxResult> LteNsftMpMergeTxResults(const std::vector<LteNsft
                                                        uint16_t testCaseIndex, uint16_t band,
                                                        uint8_t bandwidth);
 
-// Step `index` of a route's report from one measurement of the paths in `mask`: the readings
-// of those paths (their RSSI, RSRP and RSRQ in 1/128 dB, their CRC counts); the other path's
-// values stay, so that two passes fill one step together. The step ends judged as level and
-// BER (kind 2) for both power lists, its path mask widened by `mask`.
+// One measurement of the paths in `mask` stored into a route report's step (a V5 step or a V7
+// KPI entry): the readings of those paths (their RSSI, RSRP and RSRQ in 1/128 dB, their CRC
+// counts); the other path's values stay, so that two passes fill one step together. The step
+// ends judged as level and BER (kind 2) for both power lists, its path mask widened by `mask`.
+template <class Step>
+void LteNsftMpStoreReading(Step& step, const LteNsftRxStepResult& measured, uint8_t mask) {
+    if ((mask & kLteNsftMpMaskRxm) != 0) {
+        step.rssiMain = measured.rssi[0];
+        step.rsrpMain = measured.rsrp[0];
+        step.rsrqMain = measured.rsrq[0];
+        step.berOkMain = measured.crcOk;
+        step.berNgMain = measured.crcNg;
+    }
+    if ((mask & kLteNsftMpMaskRxd) != 0) {
+        step.rssiDiv = measured.rssi[1];
+        step.rsrpDiv = measured.rsrp[1];
+        step.rsrqDiv = measured.rsrq[1];
+        step.berOkDiv = measured.crcOk;
+        step.berNgDiv = measured.crcNg;
+    }
+    step.rxTestType = kLteRxBerAndRssi;
+    step.powerListKind = 3;
+    step.checkAntennaMask = static_cast<uint8_t>(step.checkAntennaMask | mask);
+}
+// Step `index` of a V5 route report from one measurement (LteNsftMpStoreReading).
 void LteNsftMpStoreRxStep(LteNsftV5RxStepReport& step, uint32_t index,
                           const LteNsftRxStepResult& measured, uint8_t mask);
 

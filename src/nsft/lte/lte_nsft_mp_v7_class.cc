@@ -1179,7 +1179,7 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                 const uint8_t mask =
                     r < step.rxRouteMasks.size() ? step.rxRouteMasks[r] : step.rxPathMask;
                 LteNsftRxStepReport& kpi = report.stepReports.at(i);
-                LteNsftMpV7StoreKpi(kpi, corrected, mask);
+                LteNsftMpStoreReading(kpi, corrected, mask);
                 kpi.powerStep = static_cast<uint32_t>(i);
                 if (step.caseIndex < m_rxStepsByKind.size() &&
                     i < m_rxStepsByKind[step.caseIndex].size()) {

@@ -192,25 +192,4 @@ bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
     return !txRuns && !rxRuns;
 }
 
-void LteNsftMpV7StoreKpi(LteNsftRxStepReport& entry, const LteNsftRxStepResult& reading,
-                         uint8_t mask) {
-    if ((mask & kLteNsftMpMaskRxm) != 0) {
-        entry.rssiMain = reading.rssi[0];
-        entry.rsrpMain = reading.rsrp[0];
-        entry.rsrqMain = reading.rsrq[0];
-        entry.berOkMain = reading.crcOk;
-        entry.berNgMain = reading.crcNg;
-    }
-    if ((mask & kLteNsftMpMaskRxd) != 0) {
-        entry.rssiDiv = reading.rssi[1];
-        entry.rsrpDiv = reading.rsrp[1];
-        entry.rsrqDiv = reading.rsrq[1];
-        entry.berOkDiv = reading.crcOk;
-        entry.berNgDiv = reading.crcNg;
-    }
-    entry.rxTestType = kLteRxBerAndRssi;
-    entry.powerListKind = 3;
-    entry.checkAntennaMask = static_cast<uint8_t>(entry.checkAntennaMask | mask);
-}
-
 }  // namespace QUORCalibrationLibrary

@@ -130,9 +130,4 @@ bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
                                        const std::function<bool(uint16_t)>& txCovers,
                                        const std::function<bool(uint16_t)>& rxCovers);
 
-// The list reading of one power step stored into its KPI entry: the main levels and counts for
-// mask bit 0, the diversity ones for bit 1, the mask OR-ed in, both power lists, a mixed step.
-void LteNsftMpV7StoreKpi(LteNsftRxStepReport& entry, const LteNsftRxStepResult& reading,
-                         uint8_t mask);
-
 }  // namespace QUORCalibrationLibrary

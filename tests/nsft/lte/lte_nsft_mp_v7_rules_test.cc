@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_mp_v5_rules.h"
 #include "nsft/lte/lte_nsft_mp_v7_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -201,7 +202,7 @@ TEST(LteNsftMpV7Rules, AListReadingFillsTheKpiEntryOfTheMasksPaths) {
         LteNsftRxStepReport entry;
         entry.rxTestType = kLteRxRssi;
         entry.powerListKind = 1;
-        LteNsftMpV7StoreKpi(entry, reading, row.mask);
+        LteNsftMpStoreReading(entry, reading, row.mask);
         EXPECT_EQ(entry.checkAntennaMask, row.mask);
         EXPECT_EQ(entry.rxTestType, kLteRxBerAndRssi);
         EXPECT_EQ(entry.powerListKind, 3);
@@ -218,11 +219,11 @@ TEST(LteNsftMpV7Rules, AListReadingFillsTheKpiEntryOfTheMasksPaths) {
     }
     // The main path heard first, the diversity path by a later plan: both kept.
     LteNsftRxStepReport entry;
-    LteNsftMpV7StoreKpi(entry, reading, 1);
+    LteNsftMpStoreReading(entry, reading, 1);
     LteNsftRxStepResult later = reading;
     later.rssi[0] = 0;
     later.rssi[1] = -7200;
-    LteNsftMpV7StoreKpi(entry, later, 2);
+    LteNsftMpStoreReading(entry, later, 2);
     EXPECT_EQ(entry.checkAntennaMask, 3);
     EXPECT_EQ(entry.rssiMain, -7000);
     EXPECT_EQ(entry.rssiDiv, -7200);
