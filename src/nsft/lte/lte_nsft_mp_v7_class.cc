@@ -1225,22 +1225,8 @@ void CLteNsftV7MultiPortClass::StartCheck() {
 }
 
 bool CLteNsftV7MultiPortClass::CheckList(std::vector<LteNsftTestCase>& list, const char* when) {
-    LteTradNsftV7Engine& engine = m_traditional->Engine();
-    const StartConfigImage& start = m_owner->GetStartConfig();
-    bool failed = false;
-    if (start.LTE_NSFT_RX() != 0) {
-        if (when != nullptr) {
-            Log(m_handleId, "=== Start RX Check %s ===", when);
-        }
-        failed = engine.RxCheck(list, m_rxBandwidths);
-    }
-    if (start.LTE_NSFT_TX() != 0) {
-        if (when != nullptr) {
-            Log(m_handleId, "=== Start TX Check %s ===", when);
-        }
-        failed = engine.TxCheck(list, FirstSix(m_common.txMeasurementBandwidths)) || failed;
-    }
-    return failed;
+    return m_traditional->CheckList(list, when == nullptr ? "" : when, m_rxBandwidths,
+                                    FirstSix(m_common.txMeasurementBandwidths));
 }
 
 // Mends a case that no plan and no step-mode run measured passing unjudged.

@@ -156,8 +156,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     bool TxCarkitsBypassed(const LteNsftBaseTestCase& testCase) const;
     // True when the band has Tx routes and none of them can send at the case's uplink.
     bool TxRoutesMissUplink(const LteNsftBaseTestCase& testCase);
-    // The engine's Rx, then Tx check of `list`, each when its item is on; `when` names the check
-    // in its log lines.
+    // The step-mode test's check of `list` at this test's Rx and Tx bandwidths; `when` names the
+    // check in its log lines.
     bool CheckList(std::vector<LteNsftTestCase>& list, const char* when);
     void CheckEveryTxCaseMeasured();
     // The routes of the band's table whose path (0 Tx, 1 Rx main, 2 Rx diversity) lies on the

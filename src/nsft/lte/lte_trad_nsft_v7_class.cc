@@ -360,18 +360,24 @@ void CLteTradNsftV7Class::RaiseDeferredError() {
 }
 
 bool CLteTradNsftV7Class::CheckList(std::vector<LteNsftTestCase>& list, const std::string& when) {
+    return CheckList(list, when, m_rxBandwidths, m_txBandwidths);
+}
+
+bool CLteTradNsftV7Class::CheckList(std::vector<LteNsftTestCase>& list, const std::string& when,
+                                    const std::vector<uint8_t>& rxBandwidths,
+                                    const std::vector<uint8_t>& txBandwidths) {
     bool failed = false;
     if (RxEnabled()) {
         if (!when.empty()) {
             Log(m_handleId, "=== Start RX Check %s ===", when.c_str());
         }
-        failed = m_engine->RxCheck(list, m_rxBandwidths);
+        failed = m_engine->RxCheck(list, rxBandwidths);
     }
     if (TxEnabled()) {
         if (!when.empty()) {
             Log(m_handleId, "=== Start TX Check %s ===", when.c_str());
         }
-        failed = m_engine->TxCheck(list, m_txBandwidths) || failed;
+        failed = m_engine->TxCheck(list, txBandwidths) || failed;
     }
     return failed;
 }

@@ -56,6 +56,12 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
 
     void GetFlowFlags(FlowFlags& flags) const;
     void SetFlowFlags(const FlowFlags& flags);
+    // The engine's Rx check at `rxBandwidths`, then its Tx check at `txBandwidths`, each when its
+    // item is on; `when` (none when empty) names the check in its log lines. True when a judged
+    // step failed.
+    bool CheckList(std::vector<LteNsftTestCase>& list, const std::string& when,
+                   const std::vector<uint8_t>& rxBandwidths,
+                   const std::vector<uint8_t>& txBandwidths);
 
     bool IsRxConfigUpdateEnabled() const { return m_rxConfigUpdate; }
     bool IsSeparateRxmRxdReport() const { return m_separateRxmRxdReport; }
