@@ -141,11 +141,7 @@ class LteNsftMpV7NoRxSync : public LteNsftMpV7BenchTest {
   protected:
     void SetUp() override {
         LteNsftMpV7BenchTest::SetUp();
-        PutU16(3700 + 58 * 12, 29);
-        PutU16(3700 + 58 * 12 + 2, 229);
-        PutU16(3700 + 58 * 13, 0);
-        PutU16(3700 + 58 * 13 + 2, 0);
-        ListRoutesInTables();
+        DropBand3RxRoute();
     }
 };
 

@@ -89,6 +89,16 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
         quorsim::journal::Clear();
     }
+    // Band 3 loses its Rx route 221 from the phone's table (Rx rows from 3700: band 1's twelve,
+    // then band 3's in row 12, then band 29's): band 29's route moves into row 12 and an empty
+    // row ends the table; the tables are listed again.
+    void DropBand3RxRoute() {
+        PutU16(3700 + 58 * 12, 29);
+        PutU16(3700 + 58 * 12 + 2, 229);
+        PutU16(3700 + 58 * 13, 0);
+        PutU16(3700 + 58 * 13 + 2, 0);
+        ListRoutesInTables();
+    }
     // The multi-mode tables of the phone: its bands and the route rows of its V5 area (Tx rows
     // from 100, 24 bytes each; Rx rows from 3700, 58 bytes each; an empty row ends a table).
     // The item reads them when it is made: a test that changes the rows lists them again first.

@@ -2359,13 +2359,7 @@ class LteNsftMpV7NoRxSyncBench : public LteNsftMpV7Bench {
   protected:
     void SetUp() override {
         LteNsftMpV7Bench::SetUp();
-        // Rx rows from 3700, 58 bytes each: band 1's twelve, then band 3's (row 12), then band
-        // 29's; band 29's route moves into row 12 and an empty row ends the table.
-        PutU16(3700 + 58 * 12, 29);
-        PutU16(3700 + 58 * 12 + 2, 229);
-        PutU16(3700 + 58 * 13, 0);
-        PutU16(3700 + 58 * 13 + 2, 0);
-        ListRoutesInTables();
+        DropBand3RxRoute();
     }
     void SetRoute111GainError(double db) {
         BandRow band3 = kBands[1];
