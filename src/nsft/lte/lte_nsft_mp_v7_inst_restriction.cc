@@ -15,17 +15,16 @@
 #include "nsft/lte/lte_nsft_base_temperature.h"
 #include "nsft/lte/lte_nsft_mp_v7_class.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
-#include "portable/platform_time.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr char kMethod[] = "ExecuteNsftPlanByInstRestriction";
+// The name the method logs itself and a step-mode read failure under.
+constexpr char kQualifiedMethod[] =
+    "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlanByInstRestriction";
 constexpr unsigned int kResetTimeoutMs = 5000;
-// Reads of one step; a phone whose counters stall fails after these.
-constexpr uint32_t kStepReads = 10;
-constexpr uint32_t kReadPauseMs = 100;
 constexpr uint8_t kCarkitNone = 255;
 
 std::string RouteDetail(const LteNsftBaseTestCase& tc, uint16_t route) {
@@ -37,9 +36,7 @@ std::string RouteDetail(const LteNsftBaseTestCase& tc, uint16_t route) {
 
 // Mends the V2 step road here: its Tx missed the car kits' offsets and its Rx went unjudged.
 void CLteNsftV7MultiPortClass::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
-    Log(m_handleId,
-        "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::"
-        "ExecuteNsftPlanByInstRestriction()");
+    Log(m_handleId, "%s()", kQualifiedMethod);
     m_rxTraditionalResults.clear();
     m_txTraditionalResults.clear();
     plan.SetupCommon();
@@ -116,25 +113,16 @@ void CLteNsftV7MultiPortClass::ReadRxStepInStepMode(const LteNsftBaseTestCase& t
                  TargetErrorText(reset));
         Fail(4010, RouteDetail(tc, route), kMethod);
     }
-    for (uint32_t read = 0; read < kStepReads; ++read) {
-        m_owner->CheckIfUserTerminate();
-        LteMixRxCaV2Report report{};
-        PauseMilliseconds(kReadPauseMs);
-        if (GetMixRxReport(report) != 0) {
-            Fail(4011, RouteDetail(tc, route), kMethod);
-        }
-        // Kept as the phone reports it, as a list plan's confirm holds it (RSSI per resource
-        // block, no cable offset): the list fill adds both.
-        if (StoreMixRxReport(report, 0.0, 0.0, tc.rxMeasurementBandwidth, result, paths,
-                             "Step reading RSRP %.2f, %.2f  RSRQ %.2f, %.2f  RSSI %.2f, %.2f "
-                             "blocks %u",
-                             "CLteNsftV7MultiPortClass", false) &&
-            IsSberReportComplete(report)) {
-            return;
-        }
-    }
-    LogRxStepIncomplete();
-    Fail(4012, RouteDetail(tc, route), kMethod);
+    // Kept as the phone reports it, as a list plan's confirm holds it (RSSI per resource block,
+    // no cable offset): the list fill adds both.
+    ReadSberReports(
+        [&](const LteMixRxCaV2Report& report) {
+            return StoreMixRxReport(report, 0.0, 0.0, tc.rxMeasurementBandwidth, result, paths,
+                                    "Step reading RSRP %.2f, %.2f  RSRQ %.2f, %.2f  RSSI %.2f, "
+                                    "%.2f blocks %u",
+                                    "CLteNsftV7MultiPortClass", false);
+        },
+        RouteDetail(tc, route), kQualifiedMethod);
 }
 
 void CLteNsftV7MultiPortClass::MeasurePlanTxInStepMode(const LteNsftV2Plan& plan,

@@ -6,6 +6,7 @@
 // route counts it keeps. The classes built on it supply StartTest and StartCheck.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,11 @@ class CLteNsftV2Class : public CLteNsftClass {
                    double powerDbm, uint16_t route);
     void RunSberTest(const LteNsftBaseTestCase& testCase, uint32_t step,
                      LteNsftRxStepResult& result, uint16_t route);
+    // The phone's mixed Rx reports of a step read until `store` takes one that completes the
+    // step: 4011 when a read fails, 4012 after ten reads, `detail` naming the case and route and
+    // `method` the step's owner.
+    void ReadSberReports(const std::function<bool(const LteMixRxCaV2Report&)>& store,
+                         const std::string& detail, const char* method);
     // The cable-loss offsets a step-mode Rx step's main and diversity readings are raised by,
     // asked once a step before its reports: this generation's per-port offsets of the case's
     // band and downlink, none on a two-port station.

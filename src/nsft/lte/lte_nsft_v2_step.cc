@@ -190,21 +190,29 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
     const std::string detail =
         ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
                             kCarkitNone, kCarkitNone, kCarkitNone);
+    ReadSberReports(
+        [&](const LteMixRxCaV2Report& report) {
+            return ProcessMixRxReport(report, offset[0], offset[1], tc.rxMeasurementBandwidth, r);
+        },
+        detail, method.c_str());
+}
+
+void CLteNsftV2Class::ReadSberReports(const std::function<bool(const LteMixRxCaV2Report&)>& store,
+                                      const std::string& detail, const char* method) {
     for (uint32_t read = 0; read < kSberReads; ++read) {
         m_owner->CheckIfUserTerminate();
         LteMixRxCaV2Report report{};
         PauseMilliseconds(kSberPauseMs);
         if (GetMixRxReport(report) != 0) {
-            FailCheck(4011, detail, method.c_str());
+            FailCheck(4011, detail, method);
         }
         // A report without samples has nothing to average: it does not complete the step.
-        if (ProcessMixRxReport(report, offset[0], offset[1], tc.rxMeasurementBandwidth, r) &&
-            IsSberReportComplete(report)) {
+        if (store(report) && IsSberReportComplete(report)) {
             return;
         }
     }
     LogRxStepIncomplete();
-    FailCheck(4012, detail, method.c_str());
+    FailCheck(4012, detail, method);
 }
 
 void CLteNsftV2Class::LogRxStepIncomplete() {
