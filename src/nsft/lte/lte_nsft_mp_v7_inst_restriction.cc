@@ -15,7 +15,6 @@
 #include "nsft/lte/lte_nsft_base_temperature.h"
 #include "nsft/lte/lte_nsft_mp_v7_class.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
-#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -24,7 +23,6 @@ constexpr char kMethod[] = "ExecuteNsftPlanByInstRestriction";
 // The name the method logs itself and a step-mode read failure under.
 constexpr char kQualifiedMethod[] =
     "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlanByInstRestriction";
-constexpr unsigned int kResetTimeoutMs = 5000;
 constexpr uint8_t kCarkitNone = 255;
 
 std::string RouteDetail(const LteNsftBaseTestCase& tc, uint16_t route) {
@@ -106,13 +104,7 @@ void CLteNsftV7MultiPortClass::ReadRxStepInStepMode(const LteNsftBaseTestCase& t
                                                     uint8_t paths, double powerDbm,
                                                     LteNsftRxStepResult& result) {
     ChangeRxStepCellPower(powerDbm);
-    const QUOR_RESULT reset =
-        ReturnedCalls().QUOR_ERf_ResetCounter_r(static_cast<int>(m_handleId), kResetTimeoutMs);
-    if (reset != 0) {
-        LogError(m_handleId, "QUOR_ERf_ResetCounter_r (%d) %s", static_cast<int>(reset),
-                 TargetErrorText(reset));
-        Fail(4010, RouteDetail(tc, route), kMethod);
-    }
+    ResetRxCounters(RouteDetail(tc, route), kQualifiedMethod);
     // Kept as the phone reports it, as a list plan's confirm holds it (RSSI per resource block,
     // no cable offset): the list fill adds both.
     ReadSberReports(

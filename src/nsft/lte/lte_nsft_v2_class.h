@@ -199,6 +199,9 @@ class CLteNsftV2Class : public CLteNsftClass {
                    double powerDbm, uint16_t route);
     void RunSberTest(const LteNsftBaseTestCase& testCase, uint32_t step,
                      LteNsftRxStepResult& result, uint16_t route);
+    // The phone's BLER counters reset before a step's reports: 4010 when it refuses, `detail`
+    // naming the case and route and `method` the step's owner.
+    void ResetRxCounters(const std::string& detail, const char* method);
     // The phone's mixed Rx reports of a step read until `store` takes one that completes the
     // step: 4011 when a read fails, 4012 after ten reads, `detail` naming the case and route and
     // `method` the step's owner.

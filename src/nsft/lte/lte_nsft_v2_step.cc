@@ -150,19 +150,22 @@ void CLteNsftV2Class::RunRxTest(const LteNsftBaseTestCase& tc, uint32_t s,
         return;
     }
     m_owner->CheckIfUserTerminate();
-    const int id = static_cast<int>(m_handleId);
     ChangeRxStepCellPower(powerDbm);
-    const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(id, kTimeoutMs);
+    ResetRxCounters(
+        ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
+                            kCarkitNone, kCarkitNone, kCarkitNone),
+        (std::string("QUORCalibrationLibrary::") + RxStepOwner() + "::RunRxTest").c_str());
+    RunSberTest(tc, s, result, route);
+}
+
+void CLteNsftV2Class::ResetRxCounters(const std::string& detail, const char* method) {
+    const QUOR_RESULT reset =
+        ReturnedCalls().QUOR_ERf_ResetCounter_r(static_cast<int>(m_handleId), kTimeoutMs);
     if (reset != 0) {
         LogError(m_handleId, "QUOR_ERf_ResetCounter_r (%d) %s", static_cast<int>(reset),
                  TargetErrorText(reset));
-        FailCheck(
-            4010,
-            ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
-                                kCarkitNone, kCarkitNone, kCarkitNone),
-            (std::string("QUORCalibrationLibrary::") + RxStepOwner() + "::RunRxTest").c_str());
+        FailCheck(4010, detail, method);
     }
-    RunSberTest(tc, s, result, route);
 }
 
 void CLteNsftV2Class::ChangeRxStepCellPower(double powerDbm) {
